@@ -1,0 +1,78 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+const char* CommandLine::Usage() {
+  return "usage: corvale-game [flags]\n"
+         "  --data-dir DIR     where storage, logs and caches live (default $XDG_DATA_HOME/corvale)\n"
+         "  --headless         run without a window\n"
+         "  --scene NAME       open this scene first\n"
+         "  --level N          the level to play (with --scene GameScene)\n"
+         "  --size WxH         window or frame size in pixels (default 450x800 window, 720x1280 headless)\n"
+         "  --input FILE       drive the game with an input script\n"
+         "  --screenshot FILE  write a PNG of the frame and quit (after the input script, if any)\n"
+         "  --seed N           fix the random source\n"
+         "  --sheet FILE       write a contact sheet of every picture and quit\n"
+         "  --levels check [FILE...]  play every level with its solution and without stakes\n"
+         "  --help             this text\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv, std::string* error) {
+  auto need = [&](int& i, const char* flag) -> const char* {
+    if (i + 1 >= argc) {
+      *error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = nullptr;
+    try {
+      if (a == "--help" || a == "-h") {
+        help = true;
+      } else if (a == "--headless") {
+        headless = true;
+      } else if (a == "--data-dir") {
+        if (!(v = need(i, "--data-dir"))) return false;
+        dataDir = v;
+      } else if (a == "--scene") {
+        if (!(v = need(i, "--scene"))) return false;
+        scene = v;
+      } else if (a == "--level") {
+        if (!(v = need(i, "--level"))) return false;
+        level = std::stoi(v);
+      } else if (a == "--size") {
+        if (!(v = need(i, "--size"))) return false;
+        if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+            height > 8192) {
+          *error = "--size needs WxH, for example 720x1280";
+          return false;
+        }
+      } else if (a == "--input") {
+        if (!(v = need(i, "--input"))) return false;
+        inputFile = v;
+      } else if (a == "--screenshot") {
+        if (!(v = need(i, "--screenshot"))) return false;
+        screenshot = v;
+      } else if (a == "--seed") {
+        if (!(v = need(i, "--seed"))) return false;
+        seed = std::stoull(v);
+      } else if (a == "--sheet") {
+        if (!(v = need(i, "--sheet"))) return false;
+        sheet = v;
+      } else if (a == "--levels") {
+        levels = true;
+        while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) levelsArgs.push_back(argv[++i]);
+      } else {
+        *error = "unknown flag " + a;
+        return false;
+      }
+    } catch (const std::exception&) {
+      *error = a + " needs a number, not " + (v ? v : "");
+      return false;
+    }
+  }
+  return true;
+}

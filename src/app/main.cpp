@@ -1,0 +1,103 @@
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/CommandLine.h"
+#include "runtime/Engine.h"
+#include "runtime/Http.h"
+#include "runtime/InputScript.h"
+#include "runtime/Log.h"
+#include "runtime/Paths.h"
+#include "runtime/Random.h"
+#include "runtime/Renderer.h"
+#include "runtime/Storage.h"
+#include "shell/GameApp.h"
+
+namespace {
+
+int RunWindow() {
+  rt::Engine& e = rt::Engine::Get();
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (e.PumpEvents()) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Long stalls (a dragged window) are not replayed as one huge frame.
+    int64_t dt = std::min<int64_t>(static_cast<int64_t>((now - last) / freq * 1e6), 50000);
+    last = now;
+    e.Step(dt);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  std::string error;
+  if (!cl.Parse(argc, argv, &error)) {
+    std::fprintf(stderr, "corvale-game: %s\n%s", error.c_str(), CommandLine::Usage());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (!cl.dataDir.empty()) rt::Paths::SetDataDir(cl.dataDir);
+  rt::SetLogFile((rt::Paths::DataDir() / "corvale.log").string());
+  rt::Storage::Open((rt::Paths::DataDir() / "prefs.sqlite").string());
+  if (cl.seed) rt::Random::Seed(*cl.seed);
+
+  std::vector<std::string> script;
+  if (!cl.inputFile.empty()) {
+    auto lines = rt::InputScript::ReadLines(cl.inputFile, &error);
+    if (!lines) {
+      std::fprintf(stderr, "corvale-game: %s\n", error.c_str());
+      return 2;
+    }
+    script = *lines;
+  }
+  bool wantsPictures = !cl.screenshot.empty() || !cl.sheet.empty() ||
+                       std::any_of(script.begin(), script.end(), [](const std::string& l) {
+                         return l.find("shot") != std::string::npos;
+                       });
+  bool headless = cl.headless || cl.levels || !cl.sheet.empty();
+  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "corvale-game: there is no display to open a window on.\n"
+                 "  run it under a virtual display: xvfb-run ./corvale play\n"
+                 "  or take a headless screenshot: ./corvale shot FILE\n");
+    return 1;
+  }
+  rt::EngineOptions opt;
+  opt.backend = headless ? (wantsPictures ? rt::Backend::Software : rt::Backend::None) : rt::Backend::Window;
+  opt.width = cl.width ? cl.width : (headless ? 720 : 450);
+  opt.height = cl.height ? cl.height : (headless ? 1280 : 800);
+  rt::Engine& engine = rt::Engine::Create(opt);
+  if (opt.backend != rt::Backend::None && !engine.renderer()) return 1;
+  engine.frameHooks.push_back([] { rt::Http::Poll(); });
+
+  GameApp::Options go;
+  go.scene = cl.scene;
+  go.level = cl.level;
+  if (cl.levels) return GameApp::RunLevelsCommand(cl.levelsArgs);
+  if (!cl.sheet.empty()) return GameApp::WriteContactSheet(cl.sheet);
+  if (!GameApp::Start(go)) return 1;
+
+  int code = 0;
+  if (!script.empty()) {
+    auto result = rt::InputScript::Run(script);
+    if (!result.message.empty() && result.exitCode != 0) std::fprintf(stderr, "corvale-game: %s\n", result.message.c_str());
+    code = result.exitCode;
+  } else if (headless) {
+    engine.Advance(1.0);  // let the first scene settle
+  }
+  if (!cl.screenshot.empty() && code == 0) {
+    if (!engine.renderer() || !engine.renderer()->SavePng(engine, cl.screenshot)) code = 1;
+  }
+  if (!headless && script.empty() && cl.screenshot.empty()) code = RunWindow();
+  rt::Engine::Shutdown();
+  rt::Storage::Close();
+  return code;
+}

@@ -1,0 +1,45 @@
+#include "runtime/Camera.h"
+
+#include <vector>
+
+#include "runtime/Engine.h"
+
+namespace rt {
+namespace {
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> v;
+  return v;
+}
+}  // namespace
+
+void Camera::Awake() { Cameras().push_back(this); }
+
+void Camera::OnDestroy() { std::erase(Cameras(), this); }
+
+Camera* Camera::main() {
+  for (auto it = Cameras().rbegin(); it != Cameras().rend(); ++it)
+    if ((*it)->node() && !(*it)->node()->destroyed() && (*it)->enabled) return *it;
+  return nullptr;
+}
+
+float Camera::PixelsPerUnit() const {
+  return Engine::Get().ScreenHeight() / (2.0f * orthographicSize);
+}
+
+Vec3 Camera::ScreenToWorld(Vec2 s) const {
+  Engine& e = Engine::Get();
+  double ppu = static_cast<double>(e.ScreenHeight()) / (2.0 * orthographicSize);
+  Vec3 cam = node()->WorldPosition();
+  double wx = cam.x + (s.x - e.ScreenWidth() / 2.0) / ppu;
+  double wy = cam.y - (s.y - e.ScreenHeight() / 2.0) / ppu;
+  return {static_cast<float>(wx), static_cast<float>(wy), 0};
+}
+
+Vec2 Camera::WorldToScreen(Vec3 w) const {
+  Engine& e = Engine::Get();
+  float ppu = PixelsPerUnit();
+  Vec3 cam = node()->WorldPosition();
+  return {e.ScreenWidth() / 2.0f + (w.x - cam.x) * ppu, e.ScreenHeight() / 2.0f - (w.y - cam.y) * ppu};
+}
+
+}  // namespace rt

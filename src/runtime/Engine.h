@@ -1,0 +1,155 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Input.h"
+#include "runtime/Node.h"
+#include "runtime/Scheduler.h"
+
+namespace rt {
+
+class Renderer;
+class TweenManager;
+
+enum class Backend { Window, Software, None };
+
+struct EngineOptions {
+  Backend backend = Backend::None;
+  int width = 720;   // window or frame size in pixels
+  int height = 1280;
+  std::string title = "Corvale";
+  int64_t startWallMillis = 1798000000000;  // headless wall clock at game time 0
+};
+
+using SceneBuilder = std::function<void()>;
+
+// The world: scene roots, nodes that survive scene loads, the game clock, the frame loop.
+class Engine {
+ public:
+  // Creates the one engine (replacing any earlier one); Get() makes a headless one on demand.
+  static Engine& Create(const EngineOptions& options);
+  static Engine& Get();
+  static bool Exists();
+  static void Shutdown();
+
+  explicit Engine(const EngineOptions& options);
+  ~Engine();
+
+  const EngineOptions& options() const { return options_; }
+  Backend backend() const { return options_.backend; }
+
+  // Nodes. A node created without a parent is a root of the current scene.
+  Node* CreateNode(std::string name, Node* parent = nullptr);
+  void Destroy(Node* node);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(Node* node);
+  // Finds a root by name, or a path "Root/child/grandchild", in the scene and then the survivors.
+  Node* Find(std::string_view path) const;
+  void VisitAll(const std::function<void(Node&)>& fn) const;
+  template <typename T>
+  T* FindObjectOfType() const {
+    T* found = nullptr;
+    VisitAll([&](Node& n) {
+      if (!found && !n.destroyed())
+        if (auto* t = n.GetComponent<T>()) found = t;
+    });
+    return found;
+  }
+  const std::vector<std::unique_ptr<Node>>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<std::unique_ptr<Node>>& survivorRoots() const { return survivorRoots_; }
+
+  // Scenes by name. Loading destroys the scene's nodes (not the survivors) and builds the new one;
+  // asked for during a frame it happens at the end of that frame.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+  void LoadScene(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  // Called after each scene load with the scene's name.
+  std::function<void(const std::string&)> onSceneLoaded;
+
+  // Time.
+  int64_t NowMicros() const { return now_; }
+  double NowSeconds() const { return now_ / 1e6; }
+  float DeltaSeconds() const { return delta_; }
+  int64_t frameCount() const { return frames_; }
+  int64_t WallMillis() const;
+  Scheduler& scheduler() { return scheduler_; }
+  TweenManager& tweens() { return *tweens_; }
+  Input& input() { return input_; }
+  Renderer* renderer() { return renderer_.get(); }
+
+  // Screen size in pixels (window or headless frame).
+  int ScreenWidth() const { return screenW_; }
+  int ScreenHeight() const { return screenH_; }
+  void SetScreenSize(int w, int h);
+
+  // One frame of dtMicros: time advances (timers and tweens at their own instants), components
+  // start and update, pending scene loads happen, then the frame is drawn.
+  void Step(int64_t dtMicros);
+  // Steps frames of frameMicros until the game clock has moved by `seconds`.
+  void Advance(double seconds, int64_t frameMicros = 16667);
+  // Window backend: pumps events into the input and reports a quit request.
+  bool PumpEvents();
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
+  // Called every frame before components update (HTTP polling, bridge messages).
+  std::vector<std::function<void()>> frameHooks;
+
+  // Pause and focus, from the window backend or a script.
+  std::function<void(bool paused)> onApplicationPause;
+
+ private:
+  void DoLoadScene(const std::string& name);
+  void StartAndUpdate(float dt);
+  void FreeGraveyard();
+  void DestroyTree(std::unique_ptr<Node> node);
+
+  EngineOptions options_;
+  std::vector<std::unique_ptr<Node>> sceneRoots_;
+  std::vector<std::unique_ptr<Node>> survivorRoots_;
+  std::vector<std::unique_ptr<Node>> graveyard_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool inFrame_ = false;
+  bool quit_ = false;
+  int64_t now_ = 0;
+  float delta_ = 0;
+  int64_t frames_ = 0;
+  int screenW_ = 720, screenH_ = 1280;
+  Scheduler scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
+  Input input_;
+  std::unique_ptr<Renderer> renderer_;
+
+  friend class Node;
+};
+
+// Shorthands on the current engine.
+inline Engine& World() { return Engine::Get(); }
+
+// Runs fn after `seconds` of game time; skipped when `owner` has been destroyed by then.
+TimerId Delay(double seconds, std::function<void()> fn, Node* owner = nullptr);
+void CancelTimer(TimerId id);
+int64_t SecondsToMicros(double seconds);
+
+// A timed sequence: "wait 0.4 s, do this, wait 0.3 s, do that".
+class Sequence {
+ public:
+  Sequence& Wait(double seconds);
+  Sequence& Then(std::function<void()> fn);
+  void Start(Node* owner = nullptr);
+
+ private:
+  struct StepItem {
+    double wait = 0;
+    std::function<void()> fn;
+  };
+  std::vector<StepItem> steps_;
+};
+
+}  // namespace rt

@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace rt {
+
+// Where the game keeps its data and finds its resources.
+class Paths {
+ public:
+  // From --data-dir; an empty path goes back to the default.
+  static void SetDataDir(const std::filesystem::path& dir);
+  // The set folder, else $XDG_DATA_HOME/corvale, else $HOME/.local/share/corvale. Created if missing.
+  static std::filesystem::path DataDir();
+  // DataDir()/cache, created if missing.
+  static std::filesystem::path CacheDir();
+  // $CORVALE_ASSETS when set, else the folder the build was configured with.
+  static std::filesystem::path AssetsDir();
+  // AssetsDir()/path, e.g. Resource("Corvale/Config/Levels.json").
+  static std::filesystem::path Resource(const std::string& path);
+};
+
+}  // namespace rt

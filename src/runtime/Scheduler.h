@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Node.h"
+
+namespace rt {
+
+// Order of work due at the same instant: tweens reach their end values first, then composite
+// sequences close, then timed callbacks run; within a phase, in the order they were scheduled.
+enum class Phase : int { TweenEnd = 0, SequenceEnd = 1, Timer = 2 };
+
+using TimerId = uint64_t;
+
+// Events on the game clock. Advancing runs every due event at its own instant, so the outcome
+// does not depend on how time is cut into frames.
+class Scheduler {
+ public:
+  TimerId At(int64_t dueMicros, Phase phase, std::function<void()> fn,
+             std::optional<NodeRef> owner = std::nullopt);
+  void Cancel(TimerId id);
+  bool IsPending(TimerId id) const { return entries_.count(id) > 0; }
+  // Runs every event due at or before target; `now` follows each event's instant.
+  void AdvanceTo(int64_t target, int64_t& now);
+  // Instant of the earliest pending event, if any.
+  std::optional<int64_t> NextDue() const;
+  size_t PendingCount() const { return entries_.size(); }
+  void Clear();
+
+ private:
+  struct Key {
+    int64_t due;
+    int phase;
+    uint64_t seq;
+    TimerId id;
+    bool operator>(const Key& o) const {
+      if (due != o.due) return due > o.due;
+      if (phase != o.phase) return phase > o.phase;
+      return seq > o.seq;
+    }
+  };
+  struct Entry {
+    std::function<void()> fn;
+    std::optional<NodeRef> owner;
+  };
+  std::priority_queue<Key, std::vector<Key>, std::greater<Key>> queue_;
+  std::unordered_map<TimerId, Entry> entries_;
+  uint64_t nextSeq_ = 0;
+  TimerId nextId_ = 1;
+};
+
+}  // namespace rt

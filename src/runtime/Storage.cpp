@@ -1,0 +1,277 @@
+#include "runtime/Storage.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <system_error>
+
+#include "runtime/Log.h"
+#include "runtime/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+namespace {
+
+enum StmtId { kGet, kSet, kHas, kDelete, kDeleteAll, kStmtCount };
+
+const char* const kSql[kStmtCount] = {
+    "SELECT value FROM prefs WHERE key = ?1",
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+};
+
+struct State {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmts[kStmtCount] = {};
+  fs::path file;
+  bool inMemory = false;
+};
+State g;
+
+enum class Failure { None, Unusable, CannotOpen };
+
+struct OpenResult {
+  Failure failure = Failure::None;
+  std::string why;
+};
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void CloseHandles() {
+  for (sqlite3_stmt*& stmt : g.stmts) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  if (g.db) sqlite3_close_v2(g.db);
+  g.db = nullptr;
+}
+
+// Runs a statement that yields at most a line of text; returns the SQLite code of the failure.
+int QueryText(sqlite3* db, const char* sql, std::string* text) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW && text) {
+    const unsigned char* value = sqlite3_column_text(stmt, 0);
+    *text = value ? reinterpret_cast<const char*>(value) : "";
+  }
+  sqlite3_finalize(stmt);
+  return (rc == SQLITE_ROW || rc == SQLITE_DONE) ? SQLITE_OK : rc;
+}
+
+OpenResult Fail(int rc, const std::string& why) {
+  Failure failure = IsCorruption(rc) ? Failure::Unusable : Failure::CannotOpen;
+  CloseHandles();
+  return {failure, why};
+}
+
+OpenResult TryOpen(const fs::path& file, bool inMemory) {
+  CloseHandles();
+  std::string name = inMemory ? ":memory:" : file.string();
+  int rc = sqlite3_open_v2(name.c_str(), &g.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string why = g.db ? sqlite3_errmsg(g.db) : sqlite3_errstr(rc);
+    return Fail(rc, why);
+  }
+  sqlite3_extended_result_codes(g.db, 1);
+  // Another process on the same data folder holds the lock only for one statement.
+  sqlite3_busy_timeout(g.db, 1000);
+
+  std::string mode;
+  if ((rc = QueryText(g.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+    return Fail(rc, sqlite3_errmsg(g.db));
+  // With WAL, synchronous=NORMAL keeps every committed Set through a kill or crash of the
+  // process (the WAL is written before the commit returns) and the file consistent through a
+  // power cut, without an fsync on the main thread for each Set. Without WAL, only FULL is safe.
+  bool wal = mode == "wal";
+  if (!wal && !inMemory) LogWarn("storage: journal mode is '" + mode + "', not WAL; syncing every write");
+  if ((rc = QueryText(g.db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK)
+    return Fail(rc, sqlite3_errmsg(g.db));
+
+  std::string check;
+  if ((rc = QueryText(g.db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(rc, sqlite3_errmsg(g.db));
+  if (check != "ok") return Fail(SQLITE_CORRUPT, "integrity check: " + check);
+
+  if ((rc = QueryText(g.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+                      nullptr)) != SQLITE_OK)
+    return Fail(rc, sqlite3_errmsg(g.db));
+  for (int i = 0; i < kStmtCount; ++i) {
+    rc = sqlite3_prepare_v3(g.db, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &g.stmts[i], nullptr);
+    if (rc != SQLITE_OK) {
+      // Our fixed statements only fail to compile against a prefs table of another shape.
+      std::string why = sqlite3_errmsg(g.db);
+      CloseHandles();
+      return {Failure::Unusable, why};
+    }
+  }
+  g.file = file;
+  g.inMemory = inMemory;
+  return {};
+}
+
+// Moves the file and its WAL/shared-memory companions to FILE.corrupt-N(-wal, -shm).
+bool SetAside(const fs::path& file, fs::path* aside) {
+  std::error_code ec;
+  int n = 1;
+  while (fs::exists(file.string() + ".corrupt-" + std::to_string(n), ec)) ++n;
+  *aside = file.string() + ".corrupt-" + std::to_string(n);
+  fs::rename(file, *aside, ec);
+  if (ec) {
+    LogError("storage: cannot move " + file.string() + " aside: " + ec.message());
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path companion = file.string() + suffix;
+    if (fs::exists(companion, ec)) fs::rename(companion, aside->string() + suffix, ec);
+    if (ec) fs::remove(companion, ec);
+  }
+  return true;
+}
+
+bool OpenStore(fs::path file, bool setAsideFirst) {
+  CloseHandles();
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+  OpenResult result;
+  if (setAsideFirst) {
+    result = {Failure::Unusable, "damaged while in use"};
+  } else {
+    result = TryOpen(file, false);
+    if (result.failure == Failure::None) {
+      LogInfo("storage: opened " + file.string());
+      return true;
+    }
+  }
+  if (result.failure == Failure::Unusable) {
+    fs::path aside;
+    if (SetAside(file, &aside)) {
+      LogError("storage: " + file.string() + " is not a usable database (" + result.why + "); moved it to " +
+               aside.string() + " and started a fresh store");
+      result = TryOpen(file, false);
+      if (result.failure == Failure::None) return true;
+    }
+  }
+  LogError("storage: cannot open " + file.string() + " (" + result.why +
+           "); settings are kept in memory for this run only");
+  TryOpen(file, true);
+  return false;
+}
+
+using Binder = std::function<void(sqlite3_stmt*)>;
+using Reader = std::function<void(sqlite3_stmt*)>;
+
+int Step(StmtId id, const std::string& key, const Binder& bind, const Reader& read) {
+  sqlite3_stmt* stmt = g.stmts[id];
+  if (!stmt) return SQLITE_MISUSE;
+  if (id != kDeleteAll) sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (bind) bind(stmt);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    if (read) read(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc;
+}
+
+// One statement in autocommit mode: a write is committed when this returns true.
+bool Run(StmtId id, const char* what, const std::string& key, const Binder& bind = {}, const Reader& read = {}) {
+  Storage::EnsureOpen();
+  int rc = Step(id, key, bind, read);
+  if (rc == SQLITE_DONE) return true;
+  std::string why = g.db ? sqlite3_errmsg(g.db) : "not open";
+  if (IsCorruption(rc) && !g.inMemory) {
+    LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why);
+    OpenStore(g.file, true);
+    rc = Step(id, key, bind, read);
+    if (rc == SQLITE_DONE) return true;
+    why = g.db ? sqlite3_errmsg(g.db) : "not open";
+  }
+  LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why);
+  return false;
+}
+
+const char* TypeName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_TEXT: return "a text";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_BLOB: return "a blob";
+  }
+  return "null";
+}
+
+}  // namespace
+
+bool Storage::Open(const fs::path& file) { return OpenStore(file, false); }
+
+void Storage::EnsureOpen() {
+  if (!g.db) Open(Paths::DataDir() / "prefs.sqlite");
+}
+
+void Storage::Close() {
+  CloseHandles();
+  g.file.clear();
+  g.inMemory = false;
+}
+
+bool Storage::IsOpen() { return g.db != nullptr; }
+
+fs::path Storage::FilePath() { return g.file; }
+
+int64_t Storage::GetInt(const std::string& key, int64_t def) {
+  int64_t value = def;
+  Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
+    int type = sqlite3_column_type(stmt, 0);
+    if (type == SQLITE_INTEGER) {
+      value = sqlite3_column_int64(stmt, 0);
+    } else {
+      LogWarn("storage: key '" + key + "' holds " + TypeName(type) + ", not an integer; using the default");
+    }
+  });
+  return value;
+}
+
+std::string Storage::GetString(const std::string& key, const std::string& def) {
+  std::string value = def;
+  Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
+    int type = sqlite3_column_type(stmt, 0);
+    if (type == SQLITE_TEXT) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    } else {
+      LogWarn("storage: key '" + key + "' holds " + TypeName(type) + ", not a text; using the default");
+    }
+  });
+  return value;
+}
+
+bool Storage::SetInt(const std::string& key, int64_t value) {
+  return Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 2, value); });
+}
+
+bool Storage::SetString(const std::string& key, const std::string& value) {
+  return Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) {
+    sqlite3_bind_text(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  });
+}
+
+bool Storage::HasKey(const std::string& key) {
+  bool found = false;
+  Run(kHas, "looking up", key, {}, [&](sqlite3_stmt*) { found = true; });
+  return found;
+}
+
+bool Storage::DeleteKey(const std::string& key) { return Run(kDelete, "deleting", key); }
+
+bool Storage::DeleteAll() { return Run(kDeleteAll, "deleting all keys", ""); }
+
+}  // namespace rt

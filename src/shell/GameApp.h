@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The game's entry points for the binary: registers scenes and templates, opens the first scene.
+class GameApp {
+ public:
+  struct Options {
+    std::string scene;  // empty: the start-up scene
+    int level = 0;      // with "GameScene": the level to open
+  };
+  static void Register();
+  static bool Start(const Options& options);
+  static int RunLevelsCommand(const std::vector<std::string>& args);
+  static int WriteContactSheet(const std::string& file);
+};

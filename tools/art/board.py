@@ -1,0 +1,542 @@
+"""Board pictures (SquareUI): 48 px per cell."""
+import math
+import random
+
+from svgkit import (INK, Defs, document, el, g, cloud_path, star_points, pts, limb, mix,
+                    lighten, darken, shade, hexc, round_rect_path, stroke_path, num)
+import creatures as cr
+
+C = 48
+
+WOOD = "#c98c50"
+WOOD_DARK = "#8d5a2f"
+WOOD_TOP = "#e8bd82"
+
+WATER = "#2d7bd6"
+WATER_LIGHT = "#79bdf4"
+WATER_DEEP = "#2466b8"
+
+GRASS = "#a9d03e"
+GRASS_LIGHT = "#c6e463"
+GRASS_DARK = "#5b8a1f"
+GRASS_EDGE = "#4d7a1a"
+
+STONE = "#9ca3ab"
+STONE_LIGHT = "#c8cdd3"
+STONE_DARK = "#6c737c"
+
+FLOOR_LIGHT = "#e9f1d0"
+FLOOR_DARK = "#d9e6b8"
+
+
+def doc(w, h, build):
+    d = Defs()
+    return document(w, h, build(d), d)
+
+
+# ---- animals ---------------------------------------------------------------
+
+SHEEP_WALK = [  # (legs, bob) per frame
+    ((2.4, -2.4, -2.4, 2.4), 0.0),
+    ((0.0, 0.0, 0.0, 0.0), -0.9),
+    ((-2.4, 2.4, 2.4, -2.4), 0.0),
+]
+
+
+def sheep_frames(skin):
+    out = []
+    for legs, bob in SHEEP_WALK:
+        out.append(doc(C, C, lambda d, l=legs, b=bob: cr.sheep(d, skin, legs=l, bob=b)))
+    return out
+
+
+def _dizzy_stars(cx, cy, r, n=3, rot=0):
+    out = []
+    for i in range(n):
+        a = math.radians(rot + 360 * i / n)
+        x, y = cx + r * math.cos(a), cy + 0.45 * r * math.sin(a)
+        out.append(el("polygon", points=pts(star_points(x, y, 2.6, 1.1)), fill="#ffd23f",
+                      stroke=INK, stroke_width=0.9, stroke_linejoin="round"))
+    return g(*out)
+
+
+def sheep_fall_frames(skin):
+    """Sheep knocked over: tips back, ends on its back with legs up."""
+    steps = [(-16, 0, 0, "wide", (3, -1, -1, 3)),
+             (-62, 1, -1, "wide", (4, 3, -3, -4)),
+             (-124, 1, -2, "x", (4, 1, -1, -4)),
+             (-180, 0, -3, "x", (3, -1, 1, -3))]
+    out = []
+    for i, (rot, dx, dy, eyes, legs) in enumerate(steps):
+        def build(d, rot=rot, dx=dx, dy=dy, eyes=eyes, legs=legs, i=i):
+            body = cr.sheep(d, skin, legs=legs, eyes=eyes, shadow=False, flail=True)
+            parts = [el("ellipse", cx=24, cy=43, rx=15 - i, ry=3, fill="#000000", opacity=0.16)]
+            # pivot near the back hooves, then scale a little to stay in the cell
+            parts.append(g(body, transform=f"translate({24 + dx} {30 + dy}) scale(0.9) rotate({rot}) "
+                                           f"translate(-23 -30)"))
+            if i >= 2:
+                parts.append(_dizzy_stars(26, 10 + (4 if i == 3 else 0), 9, 3, rot=30 * i))
+            return g(*parts)
+        out.append(doc(C, C, build))
+    return out
+
+
+def _motion_lines(xs, y0, y1):
+    out = []
+    for i, x in enumerate(xs):
+        dy = 2.5 if i % 2 else 0
+        out.append(el("line", x1=x, y1=y0 + dy, x2=x, y2=y1 + dy, stroke=INK, stroke_width=1.8,
+                      stroke_linecap="round", opacity=0.55))
+    return g(*out)
+
+
+def sheep_drop(skin):
+    def build(d):
+        body = cr.sheep(d, skin, legs=(-3, 3, -2, 4), eyes="wide", shadow=False, flail=True)
+        return g(_motion_lines((14, 24, 34), 2, 9),
+                 g(body, transform="translate(24 29) scale(0.78) rotate(160) translate(-23 -27)"))
+    return doc(C, C, build)
+
+
+def wolf_frames(skin):
+    out = []
+    for k in range(5):
+        ph = 2 * math.pi * k / 5
+        bob = -0.8 * abs(math.cos(ph))
+        out.append(doc(C, C, lambda d, ph=ph, b=bob: cr.wolf(d, skin, phase=ph, bob=b)))
+    return out
+
+
+def wolf_drop(skin):
+    def build(d):
+        body = cr.wolf(d, skin, phase=1.0, eyes="x", shadow=False, flail=True)
+        return g(_motion_lines((12, 24, 36), 2, 9),
+                 g(body, transform="translate(24 29) scale(0.76) rotate(160) translate(-24 -25)"))
+    return doc(C, C, build)
+
+
+# ---- fight -----------------------------------------------------------------
+
+def fight_frames():
+    out = []
+    for k in range(5):
+        rnd = random.Random(1000 + k)
+
+        def build(d, k=k, rnd=rnd):
+            parts = []
+            jit = [rnd.uniform(-0.12, 0.12) for _ in range(11)]
+            cx, cy = 24 + rnd.uniform(-1.5, 1.5), 25 + rnd.uniform(-1.5, 1.5)
+            # limbs poking out behind the cloud
+            a1 = math.radians(200 + 25 * k)
+            a2 = math.radians(-20 - 30 * k)
+            a3 = math.radians(100 + 40 * k)
+            for a, col, w in ((a1, "#3a3242", 3), (a2, "#8a909c", 3.6), (a3, "#3a3242", 3)):
+                x1, y1 = cx + 10 * math.cos(a), cy + 8 * math.sin(a)
+                x2, y2 = cx + 21 * math.cos(a), cy + 17 * math.sin(a)
+                parts.append(limb(x1, y1, x2, y2, col, w, w + 2.2))
+            fill = d.radial([(0, "#fbf5e6"), (1, "#dccdaa")], cx=40, cy=35, r=70)
+            parts.append(el("path", d=cloud_path(cx, cy, 15.5, 13, 11, 0.62, jit, start=k * 0.35),
+                            fill=fill, stroke=INK, stroke_width=2.2, stroke_linejoin="round"))
+            # inner puffs
+            for j in range(3):
+                a = math.radians(70 * k + 120 * j)
+                px, py = cx + 6 * math.cos(a), cy + 5 * math.sin(a)
+                parts.append(el("path", d=f"M {num(px - 4)} {num(py + 1)} a 4 3.4 0 0 1 8 0",
+                                fill="none", stroke="#c8b68f", stroke_width=1.3, stroke_linecap="round"))
+            # wool tuft and fur tuft flying
+            wx, wy = cx + 13 * math.cos(math.radians(130 + 50 * k)), cy - 13 + rnd.uniform(-2, 2)
+            parts.append(el("path", d=cloud_path(wx, max(6, wy), 3, 2.4, 5, 0.7), fill="#ffffff",
+                            stroke=INK, stroke_width=1.3))
+            # impact stars
+            for j in range(2):
+                sx = cx + rnd.uniform(-12, 12)
+                sy = cy + rnd.uniform(-12, 10)
+                r = rnd.uniform(3.2, 4.6)
+                parts.append(el("polygon", points=pts(star_points(sx, sy, r, r * 0.42, 4, rnd.uniform(0, 45))),
+                                fill="#ffd23f", stroke=INK, stroke_width=1.1, stroke_linejoin="round"))
+            # angry scribble
+            sx, sy = cx + rnd.uniform(-4, 4), cy + rnd.uniform(-2, 3)
+            parts.append(el("path", d=f"M {num(sx - 5)} {num(sy)} l 2 -3 l 2 4 l 2 -4 l 2 4 l 2 -3",
+                            fill="none", stroke=INK, stroke_width=1.4, stroke_linecap="round",
+                            stroke_linejoin="round"))
+            return g(*parts)
+        out.append(doc(C, C, build))
+    return out
+
+
+# ---- stakes ----------------------------------------------------------------
+
+def _post(d, top, bottom, pointed, w=15):
+    x0, x1 = 24 - w / 2, 24 + w / 2
+    ry = 3.6
+    fill = d.linear([(0, lighten(WOOD, 0.12)), (0.45, WOOD), (1, WOOD_DARK)], 0, 0, 100, 0)
+    if pointed:
+        body = (f"M {x0} {top} L {x1} {top} L {x1} {bottom - 7} L 24 {bottom} L {x0} {bottom - 7} Z")
+    else:
+        body = (f"M {x0} {top} L {x1} {top} L {x1} {bottom} Q 24 {bottom + 2.6} {x0} {bottom} Z")
+    grain = (f"M {x0 + 3.5} {top + 6} L {x0 + 3.5} {bottom - 9} M {x1 - 4} {top + 9} L {x1 - 4} {bottom - 5} "
+             f"M 24.5 {top + 12} L 24.5 {top + 17}")
+    parts = [
+        el("path", d=body, fill=fill, stroke=INK, stroke_width=2.2, stroke_linejoin="round"),
+        el("path", d=grain, fill="none", stroke=WOOD_DARK, stroke_width=1.1, stroke_linecap="round",
+           opacity=0.8),
+        el("ellipse", cx=24, cy=top, rx=w / 2, ry=ry, fill=WOOD_TOP, stroke=INK, stroke_width=2),
+        el("ellipse", cx=24, cy=top, rx=w / 2 - 3, ry=ry - 1.5, fill="none", stroke="#c4935a",
+           stroke_width=0.9),
+        el("circle", cx=24, cy=top, r=0.9, fill="#b07b44"),
+    ]
+    return g(*parts)
+
+
+def wood_standing():
+    def build(d):
+        return g(el("ellipse", cx=24, cy=42.5, rx=10, ry=2.6, fill="#000000", opacity=0.2),
+                 _post(d, 8, 42, True))
+    return doc(C, C, build)
+
+
+def wood_hammered():
+    def build(d):
+        mound = "M 11 41 Q 13 35.5 18 36.5 L 30 36.5 Q 35 35.5 37 41 Q 24 45 11 41 Z"
+        return g(el("ellipse", cx=24, cy=41.5, rx=14, ry=3.6, fill="#000000", opacity=0.18),
+                 el("path", d=mound, fill="#a9825a", stroke=INK, stroke_width=1.8, stroke_linejoin="round"),
+                 _post(d, 21, 39, False),
+                 el("path", d="M 13.5 40 l 2.5 -1.2 M 34.5 40 l -2.5 -1.2 M 24 42.2 l 0 -1.3",
+                    stroke="#6d4f33", stroke_width=1.1, stroke_linecap="round"),
+                 el("circle", cx=9.5, cy=39.5, r=1.3, fill="#a9825a", stroke=INK, stroke_width=0.8),
+                 el("circle", cx=39, cy=38.5, r=1.0, fill="#a9825a", stroke=INK, stroke_width=0.8))
+    return doc(C, C, build)
+
+
+def wood_ghost():
+    def build(d):
+        x0, x1, top, bottom = 16.5, 31.5, 8, 42
+        body = f"M {x0} {top} L {x1} {top} L {x1} {bottom - 7} L 24 {bottom} L {x0} {bottom - 7} Z"
+        return g(el("path", d=body, fill="#ffffff", fill_opacity=0.45, stroke=INK, stroke_opacity=0.55,
+                    stroke_width=2, stroke_dasharray="3.5 2.5", stroke_linejoin="round"),
+                 el("ellipse", cx=24, cy=top, rx=7.5, ry=3.6, fill="#ffffff", fill_opacity=0.6,
+                    stroke=INK, stroke_opacity=0.55, stroke_width=1.8))
+    return doc(C, C, build)
+
+
+def hammer():
+    """Mallet, head up-left; pivot for a swing is the handle end near (36, 42)."""
+    def build(d):
+        head_fill = d.linear([(0, "#d9a066"), (1, "#9a6234")], 0, 0, 0, 100)
+        handle = g(el("rect", x=21.5, y=14, width=5, height=31, rx=2.4, fill="#e3b77c", stroke=INK,
+                      stroke_width=2),
+                   el("rect", x=21.5, y=36, width=5, height=9, rx=2.4, fill="#b4463a", stroke=INK,
+                      stroke_width=1.8))
+        head = g(el("rect", x=9, y=5, width=30, height=13, rx=4, fill=head_fill, stroke=INK,
+                    stroke_width=2.2),
+                 el("rect", x=13, y=5, width=3, height=13, fill="#7b8794", stroke=INK, stroke_width=1.2),
+                 el("rect", x=32, y=5, width=3, height=13, fill="#7b8794", stroke=INK, stroke_width=1.2),
+                 el("rect", x=17, y=7.5, width=14, height=2.4, rx=1.2, fill="#ffffff", opacity=0.35))
+        return g(handle, head, transform="rotate(-32 24 30) translate(2 1)")
+    return doc(C, C, build)
+
+
+# ---- holes -----------------------------------------------------------------
+
+def _hole_base(d):
+    rim = d.radial([(0, "#b58a5e"), (1, "#8a6340")], cx=50, cy=30, r=70)
+    pit = d.radial([(0, "#120c0a"), (0.7, "#2b1e17"), (1, "#4b3526")], cx=50, cy=65, r=60)
+    return g(el("ellipse", cx=24, cy=26, rx=20, ry=16, fill=rim, stroke=INK, stroke_width=2.2),
+             el("ellipse", cx=24, cy=27, rx=15, ry=11, fill=pit, stroke=INK, stroke_width=1.8),
+             el("path", d="M 10.5 30 Q 24 42 37.5 30", fill="none", stroke="#d2ad80", stroke_width=1.4,
+                stroke_linecap="round", opacity=0.8),
+             el("path", d="M 12 20 Q 15 15.5 21 14.5", fill="none", stroke="#6a4a30", stroke_width=1.2,
+                stroke_linecap="round"),
+             el("circle", cx=7.5, cy=34, r=1.6, fill="#a07650", stroke=INK, stroke_width=0.9),
+             el("circle", cx=40.5, cy=19, r=1.3, fill="#a07650", stroke=INK, stroke_width=0.9))
+
+
+def hole_empty():
+    return doc(C, C, lambda d: _hole_base(d))
+
+
+def hole_filled():
+    def build(d):
+        lump = d.radial([(0, "#f4f1ea"), (1, "#b9b2a6")], cx=40, cy=30, r=70)
+        return g(_hole_base(d),
+                 limb(18.5, 24, 16.5, 16.5, "#3a3242", 2.6, 4.4),
+                 limb(23, 23.5, 24, 15.5, "#3a3242", 2.6, 4.4),
+                 el("path", d=cloud_path(24, 28.5, 12.5, 7.2, 9, 0.62, start=0.3), fill=lump, stroke=INK,
+                    stroke_width=1.8),
+                 el("path", d="M 17 29 a 2 2 0 1 1 2.6 1.9 M 26 27 a 2 2 0 1 1 2.6 1.9", fill="none",
+                    stroke="#a39a8c", stroke_width=1.1, stroke_linecap="round"),
+                 _dizzy_stars(25, 13, 8, 3, rot=15))
+    return doc(C, C, build)
+
+
+# ---- water -----------------------------------------------------------------
+
+def _wave(x, y, w, col, sw=1.6):
+    h = w / 4
+    return el("path", d=f"M {num(x)} {num(y)} q {num(h)} {num(-2.2)} {num(2 * h)} 0 t {num(2 * h)} 0",
+              fill="none", stroke=col, stroke_width=sw, stroke_linecap="round")
+
+
+def _river_cell(i):
+    """Wave marks of one 48x48 water cell, flowing along x. Marks keep 4 px off every edge
+    so pieces of any length and direction meet on plain water."""
+    rnd = random.Random(77 + i * 13)
+    parts = [el("ellipse", cx=24 + rnd.uniform(-6, 6), cy=24 + rnd.uniform(-3, 3), rx=15, ry=7,
+                fill=WATER_DEEP, opacity=0.35)]
+    layout = [(7, 12, 14), (25, 20, 16), (10, 33, 16), (29, 37, 12)]
+    for x, y, w in layout:
+        x += rnd.uniform(-2, 2)
+        y += rnd.uniform(-1.5, 1.5)
+        x = min(max(x, 5), 43 - w)
+        parts.append(_wave(x, y, w, WATER_LIGHT))
+    sx, sy = rnd.uniform(8, 40), rnd.uniform(8, 40)
+    parts.append(el("path", d=f"M {num(sx)} {num(sy - 2)} L {num(sx + 0.6)} {num(sy - 0.6)} L {num(sx + 2)} {num(sy)} "
+                              f"L {num(sx + 0.6)} {num(sy + 0.6)} L {num(sx)} {num(sy + 2)} L {num(sx - 0.6)} {num(sy + 0.6)} "
+                              f"L {num(sx - 2)} {num(sy)} L {num(sx - 0.6)} {num(sy - 0.6)} Z",
+                    fill="#ffffff", opacity=0.85))
+    return g(*parts)
+
+
+def river(n, vertical):
+    w, h = (C, n * C) if vertical else (n * C, C)
+
+    def build(d):
+        cells = []
+        for i in range(n):
+            if vertical:
+                cells.append(g(_river_cell(i), transform=f"translate(0 {i * C}) rotate(90 24 24)"))
+            else:
+                cells.append(g(_river_cell(i), transform=f"translate({i * C} 0)"))
+        return g(el("rect", x=0, y=0, width=w, height=h, fill=WATER), *cells)
+    return doc(w, h, build)
+
+
+def bridge(vertical_river):
+    """Deck of a bridge drawn over a river cell. The horizontal-river bridge carries
+    walkers up/down: planks run across, rails on the left and right."""
+    def build(d):
+        parts = [el("rect", x=7, y=-1, width=34, height=50, fill="#000000", opacity=0.18)]
+        plank_cols = ["#d49a5c", "#c68b4f", "#d9a467", "#c99050", "#d39858", "#c28549"]
+        for i in range(6):
+            y = i * 8
+            parts.append(el("rect", x=9, y=y + 0.5, width=30, height=7, rx=1.5, fill=plank_cols[i],
+                            stroke=INK, stroke_width=1.4))
+            parts.append(el("line", x1=13, y1=y + 3, x2=20, y2=y + 3, stroke=WOOD_DARK, stroke_width=0.9,
+                            opacity=0.7))
+            parts.append(el("circle", cx=12, cy=y + 4, r=0.8, fill=INK))
+            parts.append(el("circle", cx=36, cy=y + 4, r=0.8, fill=INK))
+        for x in (5, 39):
+            parts.append(el("rect", x=x, y=0, width=4.5, height=48, fill="#a86d3a", stroke=INK, stroke_width=1.6))
+            parts.append(el("line", x1=x + 1.4, y1=2, x2=x + 1.4, y2=46, stroke="#d8a26a", stroke_width=1))
+            for y in (7, 41):
+                parts.append(el("circle", cx=x + 2.25, cy=y, r=3.4, fill=WOOD_TOP, stroke=INK, stroke_width=1.6))
+        body = g(*parts)
+        if vertical_river:
+            body = g(body, transform="rotate(90 24 24)")
+        return body
+    return doc(C, C, build)
+
+
+def raft():
+    def build(d):
+        parts = [el("rect", x=3, y=5, width=42, height=40, rx=9, fill="#ffffff", opacity=0.3),
+                 el("rect", x=5, y=8, width=38, height=36, rx=6, fill="#000000", opacity=0.2)]
+        cols = ["#c88b4e", "#d69b5c", "#c48549", "#d19656", "#c98d50"]
+        for i in range(5):
+            x = 6 + i * 7.2
+            f = d.linear([(0, lighten(cols[i], 0.15)), (1, darken(cols[i], 0.15))], 0, 0, 100, 0)
+            parts.append(el("rect", x=x, y=6, width=7, height=36, rx=3.4, fill=f, stroke=INK, stroke_width=1.5))
+            parts.append(el("ellipse", cx=x + 3.5, cy=9, rx=2.6, ry=1.6, fill=WOOD_TOP, stroke=INK,
+                            stroke_width=0.9))
+        for y in (15, 33):
+            parts.append(el("rect", x=4.5, y=y, width=39, height=3.4, rx=1.5, fill="#e8d29a", stroke=INK,
+                            stroke_width=1.3))
+            for i in range(5):
+                parts.append(el("line", x1=8 + i * 7.2, y1=y + 0.4, x2=10 + i * 7.2, y2=y + 3, stroke="#b39a5c",
+                                stroke_width=0.8))
+        return g(*parts)
+    return doc(C, C, build)
+
+
+# ---- grass -----------------------------------------------------------------
+
+def _scallop_rect(x, y, w, h, step=8.0, bulge=0.7, corner=8.0):
+    """Bumpy-edged rounded rectangle, traced clockwise."""
+    p = []
+    r = corner
+    segs = [((x + r, y), (x + w - r, y)), ((x + w, y + r), (x + w, y + h - r)),
+            ((x + w - r, y + h), (x + r, y + h)), ((x, y + h - r), (x, y + r))]
+    corners = [(x + w - r, y + r, -90), (x + w - r, y + h - r, 0), (x + r, y + h - r, 90), (x + r, y + r, 180)]
+    for (a, b), (ccx, ccy, ang) in zip(segs, corners):
+        L = math.hypot(b[0] - a[0], b[1] - a[1])
+        n = max(1, round(L / step))
+        for i in range(n):
+            t = i / n
+            p.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+        p.append(b)
+        p.append((ccx + r * math.cos(math.radians(ang + 45)), ccy + r * math.sin(math.radians(ang + 45))))
+    d = [f"M {num(p[0][0])} {num(p[0][1])}"]
+    for i in range(len(p)):
+        x0, y0 = p[i]
+        x1, y1 = p[(i + 1) % len(p)]
+        rr = max(0.5, math.hypot(x1 - x0, y1 - y0) * bulge)
+        d.append(f"A {num(rr)} {num(rr)} 0 0 1 {num(x1)} {num(y1)}")
+    d.append("Z")
+    return " ".join(d)
+
+
+def _tuft(x, y, s=1.0, col=GRASS_DARK):
+    return el("path", d=f"M {num(x - 3.2 * s)} {num(y - 2.2 * s)} L {num(x - 1.4 * s)} {num(y + 1.4 * s)} "
+                        f"L {num(x)} {num(y - 3.6 * s)} L {num(x + 1.4 * s)} {num(y + 1.4 * s)} "
+                        f"L {num(x + 3.2 * s)} {num(y - 2.2 * s)}",
+              fill="none", stroke=col, stroke_width=1.5 * s, stroke_linecap="round", stroke_linejoin="round")
+
+
+def grass(n):
+    size = n * C
+
+    def build(d):
+        rnd = random.Random(500 + n)
+        fill = d.radial([(0, GRASS_LIGHT), (0.7, GRASS), (1, mix(GRASS, GRASS_DARK, 0.25))], cx=45, cy=40, r=75)
+        parts = [el("path", d=_scallop_rect(3, 3, size - 6, size - 6, 7.5, 0.68, 7), fill=fill,
+                    stroke=GRASS_EDGE, stroke_width=2.2, stroke_linejoin="round")]
+        for cy in range(n):
+            for cx in range(n):
+                ox, oy = cx * C, cy * C
+                for tx, ty in ((13, 15), (33, 12), (22, 27), (12, 36), (36, 34)):
+                    parts.append(_tuft(ox + tx + rnd.uniform(-2.5, 2.5), oy + ty + rnd.uniform(-2, 2),
+                                       rnd.uniform(0.85, 1.1)))
+                fx, fy = ox + rnd.uniform(14, 34), oy + rnd.uniform(14, 34)
+                col = "#ffffff" if (cx + cy) % 2 == 0 else "#ffe14a"
+                for k in range(4):
+                    a = math.radians(45 + 90 * k)
+                    parts.append(el("circle", cx=fx + 1.5 * math.cos(a), cy=fy + 1.5 * math.sin(a), r=1.25, fill=col))
+                parts.append(el("circle", cx=fx, cy=fy, r=0.9, fill="#f29a2e"))
+        return g(*parts)
+    return doc(size, size, build)
+
+
+# ---- stones ----------------------------------------------------------------
+
+def _rock(d, pts_outline, facets, crack=None):
+    fill = d.linear([(0, STONE_LIGHT), (0.55, STONE), (1, STONE_DARK)], 20, 0, 80, 100)
+    parts = [el("polygon", points=pts(pts_outline), fill=fill, stroke=INK, stroke_width=2.2,
+                stroke_linejoin="round")]
+    for poly, col in facets:
+        parts.append(el("polygon", points=pts(poly), fill=col, stroke=INK, stroke_width=1.1,
+                        stroke_linejoin="round", stroke_opacity=0.6))
+    if crack:
+        parts.append(el("path", d=crack, fill="none", stroke=INK, stroke_width=1.2, stroke_linecap="round",
+                        stroke_linejoin="round", opacity=0.7))
+    return g(*parts)
+
+
+def stone1():
+    def build(d):
+        outline = [(6, 38), (8, 22), (16, 11), (29, 8), (40, 16), (43, 30), (39, 40), (22, 42)]
+        facets = [([(16, 11), (29, 8), (33, 18), (20, 21)], STONE_LIGHT),
+                  ([(33, 18), (40, 16), (43, 30), (36, 31)], STONE_DARK),
+                  ([(8, 22), (16, 11), (20, 21), (13, 27)], mix(STONE_LIGHT, STONE, 0.4))]
+        return g(el("ellipse", cx=24, cy=41.5, rx=19, ry=3.5, fill="#000000", opacity=0.18),
+                 _rock(d, outline, facets, "M 22 29 L 25 33 L 23.5 37"),
+                 el("path", d="M 18 14.5 L 25 12.5", stroke="#ffffff", stroke_width=1.4, stroke_linecap="round",
+                    opacity=0.7))
+    return doc(C, C, build)
+
+
+def stone2():
+    def build(d):
+        big = [(8, 78), (10, 46), (24, 24), (48, 14), (70, 20), (84, 40), (88, 66), (80, 84), (46, 88), (20, 86)]
+        facets = [([(24, 24), (48, 14), (56, 34), (32, 42)], STONE_LIGHT),
+                  ([(56, 34), (70, 20), (84, 40), (72, 52)], mix(STONE, STONE_DARK, 0.4)),
+                  ([(72, 52), (84, 40), (88, 66), (76, 70)], STONE_DARK),
+                  ([(10, 46), (24, 24), (32, 42), (20, 56)], mix(STONE_LIGHT, STONE, 0.4))]
+        small = [(62, 90), (64, 76), (74, 68), (88, 72), (92, 86), (84, 93)]
+        small_f = [([(64, 76), (74, 68), (80, 78), (70, 82)], STONE_LIGHT)]
+        return g(el("ellipse", cx=48, cy=86, rx=42, ry=7, fill="#000000", opacity=0.18),
+                 _rock(d, big, facets, "M 40 56 L 46 64 L 43 74 M 46 64 L 54 66"),
+                 el("path", d="M 32 28 L 46 21", stroke="#ffffff", stroke_width=2.2, stroke_linecap="round",
+                    opacity=0.7),
+                 _rock(d, small, small_f))
+    return doc(2 * C, 2 * C, build)
+
+
+# ---- guides, marks, floor --------------------------------------------------
+
+def guide_dot():
+    return doc(C, C, lambda d: g(
+        el("circle", cx=24, cy=24, r=9, fill="#ffffff", opacity=0.35),
+        el("circle", cx=24, cy=24, r=6, fill="#ffffff", stroke="#f28c28", stroke_width=3)))
+
+
+def guide_hand():
+    """64x64 pointing hand; fingertip at (22, 3)."""
+    def build(d):
+        skin = "#ffe0bd"
+        shade_c = "#f0b98a"
+        parts = [
+            el("rect", x=17, y=2, width=10, height=30, rx=5, fill=skin, stroke=INK, stroke_width=2.4),
+            el("path", d="M 15 30 Q 14 24 20 24 L 44 24 Q 50 25 50 32 L 50 46 Q 49 56 38 57 L 26 57 "
+                         "Q 16 56 15 46 Z", fill=skin, stroke=INK, stroke_width=2.4, stroke_linejoin="round"),
+            el("path", d="M 27 25 L 27 33 M 35 25 L 35 33 M 43 25.5 L 43 33", stroke=INK, stroke_width=1.8,
+               stroke_linecap="round"),
+            el("path", d="M 15.5 38 Q 8 36 7.5 42 Q 8 47 16 49", fill=skin, stroke=INK, stroke_width=2.4,
+               stroke_linecap="round", stroke_linejoin="round"),
+            el("path", d="M 20 50 Q 30 54 44 48", fill="none", stroke=shade_c, stroke_width=2,
+               stroke_linecap="round"),
+            el("rect", x=19.5, y=4.5, width=5, height=3.5, rx=1.6, fill="#ffffff", opacity=0.7),
+            el("rect", x=18, y=56, width=30, height=7, rx=2.5, fill="#4a8fe0", stroke=INK, stroke_width=2.2),
+        ]
+        return g(*parts)
+    return doc(64, 64, build)
+
+
+def mark_win():
+    def build(d):
+        disc = d.radial([(0, "#7fe07a"), (1, "#2f9e3c")], cx=40, cy=35, r=70)
+        rays = []
+        for i in range(12):
+            a = math.radians(i * 30)
+            a2 = math.radians(i * 30 + 10)
+            rays.append(el("polygon", points=pts([(100, 100), (100 + 98 * math.cos(a), 100 + 98 * math.sin(a)),
+                                                  (100 + 98 * math.cos(a2), 100 + 98 * math.sin(a2))]),
+                           fill="#ffe27a", opacity=0.55))
+        return g(*rays,
+                 el("circle", cx=100, cy=104, r=70, fill="#000000", opacity=0.15),
+                 el("circle", cx=100, cy=98, r=70, fill=disc, stroke=INK, stroke_width=7),
+                 el("circle", cx=100, cy=98, r=58, fill="none", stroke="#ffffff", stroke_width=4, opacity=0.45),
+                 stroke_path("M 66 100 L 90 124 L 136 74", "#ffffff", 16, 28),
+                 el("polygon", points=pts(star_points(160, 38, 17, 7)), fill="#ffd23f", stroke=INK,
+                    stroke_width=3.5, stroke_linejoin="round"),
+                 el("polygon", points=pts(star_points(38, 160, 12, 5)), fill="#ffd23f", stroke=INK,
+                    stroke_width=3, stroke_linejoin="round"))
+    return doc(200, 200, build)
+
+
+def mark_lose():
+    def build(d):
+        disc = d.radial([(0, "#ff8a7a"), (1, "#c9353a")], cx=40, cy=35, r=70)
+        return g(el("circle", cx=100, cy=106, r=72, fill="#000000", opacity=0.15),
+                 el("circle", cx=100, cy=100, r=72, fill=disc, stroke=INK, stroke_width=7),
+                 el("circle", cx=100, cy=100, r=60, fill="none", stroke="#ffffff", stroke_width=4, opacity=0.4),
+                 stroke_path("M 72 72 L 128 128 M 128 72 L 72 128", "#ffffff", 17, 29))
+    return doc(200, 200, build)
+
+
+def grid_line():
+    return doc(C, C, lambda d: el("rect", x=0, y=0, width=C, height=C, fill="none", stroke="#55702c",
+                                  stroke_width=2, stroke_opacity=0.22))
+
+
+def cell(light):
+    col = FLOOR_LIGHT if light else FLOOR_DARK
+    fleck = darken(col, 0.07)
+
+    def build(d):
+        parts = [el("rect", x=0, y=0, width=C, height=C, fill=col)]
+        spots = ((11, 14), (33, 31)) if light else ((31, 12), (13, 34))
+        for x, y in spots:
+            parts.append(el("path", d=f"M {x - 2} {y} l 1 -2.2 M {x} {y} l 0 -3 M {x + 2} {y} l -1 -2.2",
+                            stroke=fleck, stroke_width=1.2, stroke_linecap="round"))
+        return g(*parts)
+    return doc(C, C, build)
