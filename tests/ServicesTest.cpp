@@ -61,7 +61,7 @@ TEST(ServicesTest, HashesMatchKnownVectors) {
   EXPECT_EQ(rt::Hash::Md5Hex(withNul), "70350f6027bce3713f6b76473084309b");
 }
 
-class LocalizationTest : public ::testing::Test {
+class ServicesLocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::SetLogToStderr(false);
@@ -72,7 +72,7 @@ class LocalizationTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
+TEST_F(ServicesLocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
   struct Case {
     const char* requested;
     bool found;
@@ -96,7 +96,7 @@ TEST_F(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
   EXPECT_EQ(rt::Localization::Get("hello"), "hello");
 }
 
-TEST_F(LocalizationTest, MissingKeysShowEnglishThenTheKeyAndLogOnce) {
+TEST_F(ServicesLocalizationTest, MissingKeysShowEnglishThenTheKeyAndLogOnce) {
   fs::path log = dir / "corvale.log";
   rt::SetLogFile(log.string());
   ASSERT_TRUE(rt::Localization::LoadFrom(dir.path, "fr"));
@@ -109,7 +109,7 @@ TEST_F(LocalizationTest, MissingKeysShowEnglishThenTheKeyAndLogOnce) {
   EXPECT_EQ(text.find("btnNowhere", first + 1), std::string::npos) << text;
 }
 
-TEST_F(LocalizationTest, FormatReplacesNumberedPlaceholders) {
+TEST_F(ServicesLocalizationTest, FormatReplacesNumberedPlaceholders) {
   ASSERT_TRUE(rt::Localization::LoadFrom(dir.path, "en"));
   EXPECT_EQ(rt::Localization::Format("score", 3, "ten"), "Score 3 of ten");
   EXPECT_EQ(rt::Localization::Format("score", std::string("{1}"), 2.5), "Score {1} of 2.5");  // no second pass

@@ -122,7 +122,7 @@ void Engine::LoadScene(const std::string& name) {
   DoLoadScene(name);
 }
 
-void Engine::DoLoadScene(const std::string& name) {
+void Engine::DoLoadScene(std::string name) {
   pendingScene_.clear();
   auto old = std::move(sceneRoots_);
   sceneRoots_.clear();

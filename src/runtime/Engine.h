@@ -103,7 +103,7 @@ class Engine {
   std::function<void(bool paused)> onApplicationPause;
 
  private:
-  void DoLoadScene(const std::string& name);
+  void DoLoadScene(std::string name);
   void StartAndUpdate(float dt);
   void FreeGraveyard();
   void DestroyTree(std::unique_ptr<Node> node);

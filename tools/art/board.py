@@ -118,46 +118,56 @@ def wolf_drop(skin):
 # ---- fight -----------------------------------------------------------------
 
 def fight_frames():
+    """Dust-cloud scuffle; limbs, tufts and stars jump around from frame to frame."""
+    limb_angles = [(205, -25, 110), (160, 20, 250), (230, -60, 80), (140, -10, 280), (190, 40, 300)]
     out = []
     for k in range(5):
         rnd = random.Random(1000 + k)
 
         def build(d, k=k, rnd=rnd):
             parts = []
-            jit = [rnd.uniform(-0.12, 0.12) for _ in range(11)]
-            cx, cy = 24 + rnd.uniform(-1.5, 1.5), 25 + rnd.uniform(-1.5, 1.5)
-            # limbs poking out behind the cloud
-            a1 = math.radians(200 + 25 * k)
-            a2 = math.radians(-20 - 30 * k)
-            a3 = math.radians(100 + 40 * k)
-            for a, col, w in ((a1, "#3a3242", 3), (a2, "#8a909c", 3.6), (a3, "#3a3242", 3)):
-                x1, y1 = cx + 10 * math.cos(a), cy + 8 * math.sin(a)
-                x2, y2 = cx + 21 * math.cos(a), cy + 17 * math.sin(a)
-                parts.append(limb(x1, y1, x2, y2, col, w, w + 2.2))
+            jit = [rnd.uniform(-0.1, 0.1) for _ in range(11)]
+            cx, cy = 24 + rnd.uniform(-1.2, 1.2), 25 + rnd.uniform(-1.2, 1.2)
+            sheep_leg, wolf_leg, sheep_leg2 = limb_angles[k]
+            for ang, col, w, paw in ((sheep_leg, "#3a3242", 3.2, None), (wolf_leg, "#8a909c", 3.8, "#c9ccd2"),
+                                     (sheep_leg2, "#3a3242", 3.2, None)):
+                a = math.radians(ang)
+                x1, y1 = cx + 8 * math.cos(a), cy + 7 * math.sin(a)
+                x2, y2 = cx + 21 * math.cos(a), cy + 19 * math.sin(a)
+                x2, y2 = min(max(x2, 3.5), 44.5), min(max(y2, 3.5), 44.5)
+                parts.append(limb(x1, y1, x2, y2, col, w, w + 2.4))
+                if paw:
+                    parts.append(el("circle", cx=x2, cy=y2, r=2.6, fill=paw, stroke=INK, stroke_width=1.3))
             fill = d.radial([(0, "#fbf5e6"), (1, "#dccdaa")], cx=40, cy=35, r=70)
-            parts.append(el("path", d=cloud_path(cx, cy, 15.5, 13, 11, 0.62, jit, start=k * 0.35),
-                            fill=fill, stroke=INK, stroke_width=2.2, stroke_linejoin="round"))
-            # inner puffs
+            puffs = []
             for j in range(3):
-                a = math.radians(70 * k + 120 * j)
-                px, py = cx + 6 * math.cos(a), cy + 5 * math.sin(a)
+                a = math.radians(40 + 72 * k + 120 * j + rnd.uniform(-15, 15))
+                r = rnd.uniform(4.2, 5.8)
+                puffs.append(el("circle", cx=cx + 14 * math.cos(a), cy=cy + 12 * math.sin(a), r=r, fill=fill,
+                                stroke=INK, stroke_width=1.8))
+            parts.extend(puffs)
+            parts.append(el("path", d=cloud_path(cx, cy, 14.5, 12.5, 10, 0.62, jit, start=k * 0.4),
+                            fill=fill, stroke=INK, stroke_width=2.2, stroke_linejoin="round"))
+            for j in range(2):
+                a = math.radians(70 * k + 150 * j)
+                px, py = cx + 5 * math.cos(a), cy + 5 * math.sin(a) + 2
                 parts.append(el("path", d=f"M {num(px - 4)} {num(py + 1)} a 4 3.4 0 0 1 8 0",
                                 fill="none", stroke="#c8b68f", stroke_width=1.3, stroke_linecap="round"))
-            # wool tuft and fur tuft flying
-            wx, wy = cx + 13 * math.cos(math.radians(130 + 50 * k)), cy - 13 + rnd.uniform(-2, 2)
-            parts.append(el("path", d=cloud_path(wx, max(6, wy), 3, 2.4, 5, 0.7), fill="#ffffff",
-                            stroke=INK, stroke_width=1.3))
-            # impact stars
+            # wool tuft flying off
+            a = math.radians(300 - 55 * k)
+            parts.append(el("path", d=cloud_path(cx + 16 * math.cos(a), cy + 15 * math.sin(a), 3.2, 2.6, 5, 0.7),
+                            fill="#ffffff", stroke=INK, stroke_width=1.3))
+            # impact stars on the cloud edge
             for j in range(2):
-                sx = cx + rnd.uniform(-12, 12)
-                sy = cy + rnd.uniform(-12, 10)
-                r = rnd.uniform(3.2, 4.6)
-                parts.append(el("polygon", points=pts(star_points(sx, sy, r, r * 0.42, 4, rnd.uniform(0, 45))),
-                                fill="#ffd23f", stroke=INK, stroke_width=1.1, stroke_linejoin="round"))
+                a = math.radians(20 + 100 * k + 170 * j)
+                sx, sy = cx + 13 * math.cos(a), cy + 11 * math.sin(a)
+                r = 4.6 - j * 0.8
+                parts.append(el("polygon", points=pts(star_points(sx, sy, r, r * 0.42, 4, 20 * k)),
+                                fill="#ffd23f", stroke=INK, stroke_width=1.2, stroke_linejoin="round"))
             # angry scribble
-            sx, sy = cx + rnd.uniform(-4, 4), cy + rnd.uniform(-2, 3)
+            sx, sy = cx + rnd.uniform(-3, 3), cy + rnd.uniform(-3, 1)
             parts.append(el("path", d=f"M {num(sx - 5)} {num(sy)} l 2 -3 l 2 4 l 2 -4 l 2 4 l 2 -3",
-                            fill="none", stroke=INK, stroke_width=1.4, stroke_linecap="round",
+                            fill="none", stroke=INK, stroke_width=1.5, stroke_linecap="round",
                             stroke_linejoin="round"))
             return g(*parts)
         out.append(doc(C, C, build))
@@ -166,7 +176,7 @@ def fight_frames():
 
 # ---- stakes ----------------------------------------------------------------
 
-def _post(d, top, bottom, pointed, w=15):
+def _post(d, top, bottom, pointed, w=16):
     x0, x1 = 24 - w / 2, 24 + w / 2
     ry = 3.6
     fill = d.linear([(0, lighten(WOOD, 0.12)), (0.45, WOOD), (1, WOOD_DARK)], 0, 0, 100, 0)
@@ -210,17 +220,17 @@ def wood_hammered():
 
 def wood_ghost():
     def build(d):
-        x0, x1, top, bottom = 16.5, 31.5, 8, 42
+        x0, x1, top, bottom = 16, 32, 8, 42
         body = f"M {x0} {top} L {x1} {top} L {x1} {bottom - 7} L 24 {bottom} L {x0} {bottom - 7} Z"
         return g(el("path", d=body, fill="#ffffff", fill_opacity=0.45, stroke=INK, stroke_opacity=0.55,
                     stroke_width=2, stroke_dasharray="3.5 2.5", stroke_linejoin="round"),
-                 el("ellipse", cx=24, cy=top, rx=7.5, ry=3.6, fill="#ffffff", fill_opacity=0.6,
+                 el("ellipse", cx=24, cy=top, rx=8, ry=3.6, fill="#ffffff", fill_opacity=0.6,
                     stroke=INK, stroke_opacity=0.55, stroke_width=1.8))
     return doc(C, C, build)
 
 
 def hammer():
-    """Mallet, head up-left; pivot for a swing is the handle end near (36, 42)."""
+    """Mallet, head up-left; pivot for a swing is the handle end near (34, 42)."""
     def build(d):
         head_fill = d.linear([(0, "#d9a066"), (1, "#9a6234")], 0, 0, 0, 100)
         handle = g(el("rect", x=21.5, y=14, width=5, height=31, rx=2.4, fill="#e3b77c", stroke=INK,

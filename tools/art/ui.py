@@ -383,23 +383,25 @@ def logo():
                          "a 10 10 0 0 1 -2 -20 Z", fill="#ffffff", opacity=0.9),
             el("path", d="M 7 190 Q 110 130 220 170 Q 320 140 393 175 L 393 262 L 7 262 Z", fill=hill_back),
         ]
-        # wolf peeking over the hill, behind the fence (faces left)
+        # wolf behind the fence, facing the sheep
         parts.append(g(cr.wolf(d, cr.WolfSkin((138, 144, 156), (226, 228, 232)), phase=0.0, walk=False,
                                shadow=False),
-                       transform="translate(372 96) scale(-3.1 3.1)"))
-        parts.append(el("path", d="M 7 215 Q 200 180 393 215 L 393 262 Q 393 296 360 296 L 40 296 "
+                       transform="translate(392 78) scale(-2.9 2.9)"))
+        parts.append(el("path", d="M 7 222 Q 200 196 393 222 L 393 262 Q 393 296 360 296 L 40 296 "
                                   "Q 7 296 7 262 Z", fill=hill_front))
         # fence
-        rail_y = 198
-        parts.append(el("rect", x=150, y=rail_y, width=230, height=10, rx=4, fill="#b57a42", stroke=INK,
-                        stroke_width=3.5))
-        for i, x in enumerate((160, 215, 270, 325, 370)):
-            top = 168 + (i % 2) * 6
+        for rail_y in (174, 198):
+            parts.append(el("rect", x=222, y=rail_y, width=171, height=11, rx=4, fill="#b57a42", stroke=INK,
+                            stroke_width=3.5))
+        for i, x in enumerate((234, 280, 326, 372)):
+            top = 150 + (i % 2) * 5
             parts.append(g(board._post(d, 8, 42, True),
-                           transform=f"translate({x} {top}) scale(1.3) translate(-24 -8)"))
+                           transform=f"translate({x} {top}) scale(2.0) translate(-24 -8)"))
         # hero sheep
-        parts.append(g(cr.sheep(d, cr.SheepSkin((246, 244, 238), (58, 50, 66)), legs=(2, -2, -2, 2)),
-                       transform="translate(18 50) scale(4.6)"))
+        parts.append(el("ellipse", cx=112, cy=258, rx=90, ry=12, fill="#000000", opacity=0.12))
+        parts.append(g(cr.sheep(d, cr.SheepSkin((246, 244, 238), (58, 50, 66)), legs=(2, -2, -2, 2),
+                                shadow=False),
+                       transform="translate(6 66) scale(4.45)"))
         for x, y in ((250, 262), (300, 252), (356, 266), (60, 280)):
             parts.append(el("path", d=f"M {x - 8} {y - 6} L {x - 3} {y + 4} L {x} {y - 10} L {x + 3} {y + 4} "
                                      f"L {x + 8} {y - 6}", fill="none", stroke="#5b8a1f", stroke_width=3.5,
