@@ -123,19 +123,19 @@ def white():
 
 def diamond():
     def build(d):
-        top = [(14, 22), (22, 10), (42, 10), (50, 22)]
-        out = [(14, 22), (22, 10), (42, 10), (50, 22), (32, 56)]
+        top = [(8, 23), (19, 10), (45, 10), (56, 23)]
+        out = [(8, 23), (19, 10), (45, 10), (56, 23), (32, 56)]
         return g(el("ellipse", cx=32, cy=58, rx=14, ry=3, fill="#000000", opacity=0.15),
                  el("polygon", points=pts(out), fill="#3ab8f2", stroke=INK, stroke_width=3.2,
                     stroke_linejoin="round"),
                  el("polygon", points=pts(top), fill="#a6e8ff"),
-                 el("polygon", points=pts([(22, 10), (27, 22), (32, 10)]), fill="#d9f6ff"),
-                 el("polygon", points=pts([(32, 10), (37, 22), (42, 10)]), fill="#7fd6fb"),
-                 el("polygon", points=pts([(14, 22), (27, 22), (32, 56)]), fill="#62cdf8"),
-                 el("polygon", points=pts([(37, 22), (50, 22), (32, 56)]), fill="#1f8fd0"),
+                 el("polygon", points=pts([(19, 10), (25, 23), (32, 10)]), fill="#d9f6ff"),
+                 el("polygon", points=pts([(32, 10), (39, 23), (45, 10)]), fill="#7fd6fb"),
+                 el("polygon", points=pts([(8, 23), (25, 23), (32, 56)]), fill="#62cdf8"),
+                 el("polygon", points=pts([(39, 23), (56, 23), (32, 56)]), fill="#1f8fd0"),
                  el("polygon", points=pts(out), fill="none", stroke=INK, stroke_width=3.2,
                     stroke_linejoin="round"),
-                 el("path", d="M 14 22 L 50 22", stroke=INK, stroke_width=1.6, opacity=0.6),
+                 el("path", d="M 8 23 L 56 23", stroke=INK, stroke_width=1.6, opacity=0.6),
                  el("polygon", points=pts(star_points(45, 12, 5, 1.6, 4)), fill="#ffffff"))
     return doc(64, 64, build)
 
@@ -194,10 +194,14 @@ def _shape(tag, **kw):
 
 
 def _arrow_head(x, y, ang, size=9):
+    """Triangle whose base is centred on (x, y), pointing along ang (degrees)."""
     a = math.radians(ang)
-    tip = (x + size * math.cos(a), y + size * math.sin(a))
-    left = (x + size * 0.9 * math.cos(a + 2.2), y + size * 0.9 * math.sin(a + 2.2))
-    right = (x + size * 0.9 * math.cos(a - 2.2), y + size * 0.9 * math.sin(a - 2.2))
+    ux, uy = math.cos(a), math.sin(a)
+    px, py = -uy, ux
+    bx, by = x - ux * size * 0.15, y - uy * size * 0.15
+    tip = (x + ux * size, y + uy * size)
+    left = (bx + px * size * 0.85, by + py * size * 0.85)
+    right = (bx - px * size * 0.85, by - py * size * 0.85)
     return _shape("polygon", points=pts([tip, left, right]))
 
 
@@ -230,7 +234,7 @@ def icon_back():
 def _circular_arrow(a0, a1, r=18, cx=32, cy=33, head_dir=1):
     d, (x1, y1) = _arc_d(cx, cy, r, a0, a1)
     tangent = a1 + 90 * head_dir
-    return g(stroke_path(d, W_FILL, 6.5, 13.2, cap="butt"),
+    return g(stroke_path(d, W_FILL, 6.5, 13.2, cap="round"),
              _arrow_head(x1, y1, tangent, 11))
 
 
@@ -241,11 +245,11 @@ def icon_undo():
 
 
 def icon_retry():
-    return _circular_arrow(-60, 215, 18, head_dir=1)
+    return _circular_arrow(-40, 230, 17, head_dir=1)
 
 
 def icon_refresh():
-    return g(_circular_arrow(-160, -20, 18, head_dir=1), _circular_arrow(20, 160, 18, head_dir=1))
+    return g(_circular_arrow(-170, -35, 17, head_dir=1), _circular_arrow(10, 145, 17, head_dir=1))
 
 
 def icon_hint():
