@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     auto result = rt::InputScript::Run(script);
     if (!result.message.empty() && result.exitCode != 0) std::fprintf(stderr, "corvale-game: %s\n", result.message.c_str());
     code = result.exitCode;
-  } else if (headless) {
+  } else if (headless || !cl.screenshot.empty()) {
     engine.Advance(1.0);  // let the first scene settle
   }
   if (!cl.screenshot.empty() && code == 0) {

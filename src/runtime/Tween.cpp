@@ -222,17 +222,25 @@ void TweenSequence::OnCancel() {
 // Manager -----------------------------------------------------------------------------------------
 
 void TweenManager::Add(const TweenPtr& t) {
-  if (std::find(active_.begin(), active_.end(), t) == active_.end()) active_.push_back(t);
+  if (t->listed_) return;
+  t->listed_ = true;
+  active_.push_back(t);
 }
 
-void TweenManager::Remove(Tween* t) {
-  active_.erase(std::remove_if(active_.begin(), active_.end(), [&](auto& p) { return p.get() == t; }),
-                active_.end());
+void TweenManager::Remove(Tween* t) { t->listed_ = false; }
+
+size_t TweenManager::ActiveCount() const {
+  size_t n = 0;
+  for (auto& t : active_) n += t->listed_ ? 1 : 0;
+  return n;
 }
 
 void TweenManager::Update(int64_t now) {
-  auto snapshot = active_;
-  for (auto& t : snapshot) {
+  std::erase_if(active_, [](const TweenPtr& t) { return !t->listed_; });
+  const size_t count = active_.size();  // tweens added while ticking wait for the next frame
+  for (size_t i = 0; i < count; ++i) {
+    TweenPtr t = active_[i];
+    if (!t->listed_) continue;
     if (!t->OwnerAlive()) {
       t->Kill(false);
       continue;
@@ -243,14 +251,15 @@ void TweenManager::Update(int64_t now) {
 
 void TweenManager::KillAll() {
   auto snapshot = active_;
-  for (auto& t : snapshot) t->Kill(false);
+  for (auto& t : snapshot)
+    if (t->listed_) t->Kill(false);
   active_.clear();
 }
 
 void TweenManager::KillOwnedBy(Node* owner) {
   auto snapshot = active_;
   for (auto& t : snapshot)
-    if (t->hasOwner_ && t->owner_.Get() == owner) t->Kill(false);
+    if (t->listed_ && t->hasOwner_ && t->owner_.Get() == owner) t->Kill(false);
 }
 
 // Builders ----------------------------------------------------------------------------------------

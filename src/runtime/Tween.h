@@ -81,6 +81,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   friend class TweenManager;
   friend std::shared_ptr<TweenSequence> MakeSequence(Node* owner);
   bool inSequence_ = false;
+  bool listed_ = false;  // held by the manager
 };
 
 // A tween that drives a float channel set through a setter.
@@ -122,13 +123,14 @@ class TweenSequence : public Tween {
   friend std::shared_ptr<TweenSequence> MakeSequence(Node* owner);
 };
 
-// Keeps running tweens and moves them every frame.
+// Keeps running tweens and moves them every frame. Removal only unlists; the list is compacted
+// on the next update.
 class TweenManager {
  public:
   void Add(const TweenPtr& t);
   void Remove(Tween* t);
   void Update(int64_t now);
-  size_t ActiveCount() const { return active_.size(); }
+  size_t ActiveCount() const;
   void KillAll();
   void KillOwnedBy(Node* owner);
 
