@@ -146,6 +146,17 @@ def main():
         if got and got != wh:
             problems.append(f"SquareUI/{n}: {got[0]}x{got[1]}, expected {wh[0]}x{wh[1]}")
 
+    try:
+        meta = json.load(open(os.path.join(ASSETS, "UI", "_atlas.json"), encoding="utf-8"))
+        for n, b in meta.get("borders", {}).items():
+            wh = sizes.get(f"UI/{n}")
+            if not wh:
+                problems.append(f"UI/_atlas.json: border for missing sprite {n}")
+            elif len(b) != 4 or b[0] + b[2] >= wh[0] or b[1] + b[3] >= wh[1]:
+                problems.append(f"UI/_atlas.json: border {b} does not fit {n} {wh[0]}x{wh[1]}")
+    except (OSError, ValueError) as e:
+        problems.append(f"UI/_atlas.json: {e}")
+
     total = 0
     for s in SOUNDS:
         path = os.path.join(ASSETS, "Sounds", s + ".wav")

@@ -2,7 +2,8 @@
 """Writes every picture of the game and the two skin tables.
 
 Run from anywhere:  python3 tools/art/make_art.py
-Output goes to assets/Corvale/{SquareUI,UI,SkinsUI} and assets/Corvale/Config/Skin*Configs.json.
+Output goes to assets/Corvale/{SquareUI,UI,SkinsUI}, UI/_atlas.json (slice borders) and
+assets/Corvale/Config/Skin*Configs.json.
 Files are only rewritten when their content changes; output is deterministic.
 """
 import json
@@ -90,16 +91,19 @@ def skin_art(made):
             made)
 
 
+def write_json(path, data):
+    text = json.dumps(data, ensure_ascii=False, indent=2) + "\n"
+    old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def skin_tables():
     cfg = os.path.join(ASSETS, "Config")
     os.makedirs(cfg, exist_ok=True)
     for name, table in (("SkinConfigs.json", skins.sheep_table()), ("Skin2Configs.json", skins.wolf_table())):
-        text = json.dumps(table, ensure_ascii=False, indent=2) + "\n"
-        path = os.path.join(cfg, name)
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old != text:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        write_json(os.path.join(cfg, name), table)
 
 
 def main():
@@ -107,6 +111,7 @@ def main():
     board_art(made)
     skin_art(made)
     ui.all_ui(lambda name, svg: out("UI", name, svg, made))
+    write_json(os.path.join(ASSETS, "UI", "_atlas.json"), ui.atlas_meta())
     skin_tables()
     print(f"{len(made)} pictures, 2 skin tables")
 

@@ -418,6 +418,15 @@ def logo():
 
 # ---- all -------------------------------------------------------------------
 
+SLICED = ([f"btn_{n}" for n in BUTTONS] + [f"btn_{n}_pressed" for n in BUTTONS] +
+          ["btn_pressed", "btn_disabled", "panel", "panel_dark", "tab_on", "tab_off", "top_bar"])
+
+
+def atlas_meta():
+    """UI/_atlas.json: slice borders [left, bottom, right, top] in native pixels."""
+    return {"borders": {n: [BORDER] * 4 for n in SLICED}}
+
+
 def all_ui(emit):
     emit("white", white())
     emit("diamond", diamond())
