@@ -1,11 +1,13 @@
 #include "shell/LogicMan.h"
 
 #include "config/ConfigMan.h"
+#include "player/PlayerMan.h"
 
 bool LogicMan::StartGame() {
   if (started) return true;
   started = true;
   bool ok = ConfigMan::Instance()->Reload();
-  // Next in this order: the player record's initial load, then the store's initialisation.
+  PlayerMan::Instance()->InitData();
+  // The store's initialisation comes next.
   return ok;
 }
