@@ -15,6 +15,7 @@
 #include "runtime/Log.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/UIGraphic.h"
+#include "runtime/UIInputField.h"
 #include "runtime/UITransform.h"
 
 namespace rt {
@@ -163,6 +164,16 @@ void Renderer::PumpEvents(Engine& engine) {
       case SDL_FINGERUP:
         in.PointerUp(static_cast<int>(ev.tfinger.fingerId) + 1, {ev.tfinger.x * ow, ev.tfinger.y * oh});
         break;
+      case SDL_TEXTINPUT: UIInputField::TypeText(ev.text.text); break;
+      case SDL_KEYDOWN:
+        switch (ev.key.keysym.sym) {
+          case SDLK_BACKSPACE: UIInputField::Backspace(); break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: UIInputField::SubmitFocused(); break;
+          case SDLK_ESCAPE: UIInputField::CancelFocused(); break;
+          default: break;
+        }
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -290,9 +301,10 @@ void Renderer::SetClip(const std::optional<Rect>& r) {
   SDL_RenderSetClipRect(sdl_, &c);
 }
 
-SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int* w, int* h) {
+SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h) {
   bool cjk = Fonts::NeedsCjk(text);
-  std::string key = text + "\x1f" + std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx);
+  std::string key = text + "\x1f" + std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "a" +
+                    std::to_string(align);
   if (auto it = texts_.find(key); it != texts_.end()) {
     *w = it->second.second.first;
     *h = it->second.second.second;
@@ -308,6 +320,7 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, i
   *w = *h = 0;
   if (font && !text.empty()) {
     SDL_Color white{255, 255, 255, 255};
+    TTF_SetFontWrappedAlign(font, align);
     SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrapPx)
                                 : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (s) {
@@ -324,7 +337,7 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, i
 
 Vec2 Renderer::MeasureText(const std::string& text, int px, bool bold) {
   int w = 0, h = 0;
-  TextTexture(text, px, bold, 0, &w, &h);
+  TextTexture(text, px, bold, 0, TTF_WRAPPED_ALIGN_LEFT, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -338,7 +351,10 @@ void Renderer::DrawTextBox(const UIText& t, const UIFrame& frame, float alpha) {
   int px = std::max(4, static_cast<int>(std::lround(t.fontSize * scale)));
   int wrap = t.wrap ? std::max(1, static_cast<int>(boxW)) : 0;
   int w = 0, h = 0;
-  SDL_Texture* tex = TextTexture(t.text, px, t.bold, wrap, &w, &h);
+  int align = t.align == UIText::Align::Center  ? TTF_WRAPPED_ALIGN_CENTER
+              : t.align == UIText::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_LEFT;
+  SDL_Texture* tex = TextTexture(t.text, px, t.bold, wrap, align, &w, &h);
   if (!tex || w == 0) return;
   float k = 1;
   if (t.shrinkToFit && boxW > 0 && boxH > 0) k = std::min({1.0f, boxW / w, boxH / h});

@@ -48,7 +48,7 @@ class Renderer {
 
  private:
   SDL_Texture* TextureFor(const Sprite* sprite, float rasterScale, float* usedScale);
-  SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int* w, int* h);
+  SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h);
   void DrawWorld(Engine& engine);
   void DrawCanvas(Node& canvas);
   void DrawUINode(Node& node, const UIFrame& frame, float alpha, std::optional<Rect> clip);
