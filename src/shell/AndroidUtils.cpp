@@ -1,0 +1,5 @@
+#include "shell/AndroidUtils.h"
+
+void AndroidUtils::SingletonInit() {
+  javaClass = platform::NativeBridge::FindClass(platform::NativeBridge::kHubKitClass);
+}
