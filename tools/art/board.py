@@ -14,7 +14,8 @@ WOOD_TOP = "#e8bd82"
 
 WATER = "#2d7bd6"
 WATER_LIGHT = "#79bdf4"
-WATER_DEEP = "#2466b8"
+WATER_DEEP = "#1b559f"
+WATER_TROUGH = "#1e5fae"
 
 GRASS = "#a9d03e"
 GRASS_LIGHT = "#c6e463"
@@ -25,8 +26,8 @@ STONE = "#9ca3ab"
 STONE_LIGHT = "#c8cdd3"
 STONE_DARK = "#6c737c"
 
-FLOOR_LIGHT = "#e9f1d0"
-FLOOR_DARK = "#d9e6b8"
+FLOOR_LIGHT = "#cde6b0"
+FLOOR_DARK = "#b1d493"
 
 
 def doc(w, h, build):
@@ -46,7 +47,9 @@ SHEEP_WALK = [  # (legs, bob) per frame
 def sheep_frames(skin):
     out = []
     for legs, bob in SHEEP_WALK:
-        out.append(doc(C, C, lambda d, l=legs, b=bob: cr.sheep(d, skin, legs=l, bob=b)))
+        # nudged 1 px left so the nose and the cap brim keep 2 px off the right edge
+        out.append(doc(C, C, lambda d, l=legs, b=bob: g(cr.sheep(d, skin, legs=l, bob=b),
+                                                        transform="translate(-1 0)")))
     return out
 
 
@@ -62,15 +65,18 @@ def _dizzy_stars(cx, cy, r, n=3, rot=0):
 
 def sheep_fall_frames(skin):
     """Sheep knocked over: tips back, ends on its back with legs up."""
+    # (rotation, dx, dy, eyes, legs); offsets keep heads, hats and hooves 2+ px inside the cell
     steps = [(-16, 0, 0, "wide", (3, -1, -1, 3)),
-             (-62, 1, -1, "wide", (4, 3, -3, -4)),
-             (-124, 1, -2, "x", (4, 1, -1, -4)),
-             (-180, 0, -3, "x", (3, -1, 1, -3))]
+             (-62, 1, 2, "wide", (4, 3, -3, -4)),
+             (-124, 4, -4, "x", (4, 1, -1, -4)),
+             (-168, 2, -7, "x", (3, -1, 1, -3))]
     out = []
     for i, (rot, dx, dy, eyes, legs) in enumerate(steps):
         def build(d, rot=rot, dx=dx, dy=dy, eyes=eyes, legs=legs, i=i):
             body = cr.sheep(d, skin, legs=legs, eyes=eyes, shadow=False, flail=True)
-            parts = [el("ellipse", cx=24, cy=43, rx=15 - i, ry=3, fill="#000000", opacity=0.16)]
+            # the shadow rises with the body once it lies on its back
+            parts = [el("ellipse", cx=24, cy=43 + min(0, dy + 3) * 0.5, rx=15 - i, ry=3, fill="#000000",
+                        opacity=0.16)]
             # pivot near the back hooves, then scale a little to stay in the cell
             parts.append(g(body, transform=f"translate({24 + dx} {30 + dy}) scale(0.9) rotate({rot}) "
                                            f"translate(-23 -30)"))
@@ -90,12 +96,22 @@ def _motion_lines(xs, y0, y1):
     return g(*out)
 
 
+# A falling animal tips over backwards, nose up, paws flailing; hats and collars are drawn as
+# part of the body, so they turn with it. Speed lines trail in the free top-right corner.
+DROP_TILT = -72
+
+
 def sheep_drop(skin):
     def build(d):
         body = cr.sheep(d, skin, legs=(-3, 3, -2, 4), eyes="wide", shadow=False, flail=True)
-        return g(_motion_lines((14, 24, 34), 2, 9),
-                 g(body, transform="translate(24 29) scale(0.78) rotate(160) translate(-23 -27)"))
+        return g(_motion_lines((40.5, 45), 3, 10),
+                 g(body, transform=f"translate(25 28) scale(0.92) rotate({DROP_TILT}) translate(-23 -28)"))
     return doc(C, C, build)
+
+
+# Walking wolves are drawn at this scale so ears, tail and snout keep ~2 px off the edges.
+WOLF_K = 0.89
+WOLF_FIT = f"translate(24 44) scale({WOLF_K}) translate(-24.5 -45)"
 
 
 def wolf_frames(skin):
@@ -103,15 +119,17 @@ def wolf_frames(skin):
     for k in range(5):
         ph = 2 * math.pi * k / 5
         bob = -0.8 * abs(math.cos(ph))
-        out.append(doc(C, C, lambda d, ph=ph, b=bob: cr.wolf(d, skin, phase=ph, bob=b)))
+        out.append(doc(C, C, lambda d, ph=ph, b=bob: g(
+            el("ellipse", cx=24, cy=43.2, rx=15.5, ry=2.6, fill="#000000", opacity=0.16),
+            g(cr.wolf(d, skin, phase=ph, bob=b, shadow=False), transform=WOLF_FIT))))
     return out
 
 
 def wolf_drop(skin):
     def build(d):
         body = cr.wolf(d, skin, phase=1.0, eyes="x", shadow=False, flail=True)
-        return g(_motion_lines((12, 24, 36), 2, 9),
-                 g(body, transform="translate(24 29) scale(0.76) rotate(160) translate(-24 -25)"))
+        return g(_motion_lines((40.5, 45), 3, 10),
+                 g(body, transform=f"translate(24.5 25.5) scale({WOLF_K}) rotate({DROP_TILT}) translate(-24.5 -24)"))
     return doc(C, C, build)
 
 
@@ -289,17 +307,18 @@ def _wave(x, y, w, col, sw=1.6):
 
 def _river_cell(i):
     """Wave marks of one 48x48 water cell, flowing along x. Marks keep 4 px off every edge
-    so pieces of any length and direction meet on plain water."""
+    so pieces of any length and direction meet on plain water. Each crest has a darker
+    trough under it, which gives the surface some relief."""
     rnd = random.Random(77 + i * 13)
-    parts = [el("ellipse", cx=24 + rnd.uniform(-6, 6), cy=24 + rnd.uniform(-3, 3), rx=15, ry=7,
-                fill=WATER_DEEP, opacity=0.35)]
-    layout = [(7, 12, 14), (25, 20, 16), (10, 33, 16), (29, 37, 12)]
+    parts = []
+    layout = [(6, 11, 14), (26, 14, 13), (8, 36, 13), (27, 34, 15)]
     for x, y, w in layout:
         x += rnd.uniform(-2, 2)
-        y += rnd.uniform(-1.5, 1.5)
+        y += rnd.uniform(-1.2, 1.2)
         x = min(max(x, 5), 43 - w)
+        parts.append(g(_wave(x, y + 1.3, w, WATER_TROUGH, 1.5), opacity=0.55))
         parts.append(_wave(x, y, w, WATER_LIGHT))
-    sx, sy = rnd.uniform(8, 40), rnd.uniform(8, 40)
+    sx, sy = rnd.uniform(9, 39), rnd.choice((rnd.uniform(7, 9), rnd.uniform(39, 41)))
     parts.append(el("path", d=f"M {num(sx)} {num(sy - 2)} L {num(sx + 0.6)} {num(sy - 0.6)} L {num(sx + 2)} {num(sy)} "
                               f"L {num(sx + 0.6)} {num(sy + 0.6)} L {num(sx)} {num(sy + 2)} L {num(sx - 0.6)} {num(sy + 0.6)} "
                               f"L {num(sx - 2)} {num(sy)} L {num(sx - 0.6)} {num(sy - 0.6)} Z",
@@ -307,17 +326,39 @@ def _river_cell(i):
     return g(*parts)
 
 
+def _river_depth(n):
+    """Deep channel and centre sheen of a horizontal piece n cells long.
+
+    Everything here fades out at least 4 px before every edge of the piece, so the edges
+    are plain WATER all round: straight joins, corners and T-joins all meet without a seam.
+    The channel is a stack of soft rounded bands, darkest along the middle; the sheen is a
+    broken light line along the flow."""
+    L = n * C
+    parts = []
+    for hh, op in ((38, 0.12), (30, 0.13), (22, 0.14), (14, 0.14)):
+        inset = 4 + (38 - hh) * 0.35
+        parts.append(el("rect", x=inset, y=24 - hh / 2, width=L - 2 * inset, height=hh, rx=hh / 2,
+                        fill=WATER_DEEP, opacity=op))
+    rnd = random.Random(300 + n)
+    x = 9 + rnd.uniform(0, 5)
+    while x < L - 15:
+        seg = min(rnd.uniform(9, 24), L - 9 - x)
+        y = 24 + rnd.uniform(-0.8, 0.8)
+        bend = rnd.choice((-1.1, 1.1))
+        parts.append(el("path", d=f"M {num(x)} {num(y)} q {num(seg / 2)} {num(bend)} {num(seg)} 0", fill="none",
+                        stroke=WATER_LIGHT, stroke_width=1.8, stroke_linecap="round", opacity=0.4))
+        x += seg + rnd.uniform(6, 13)
+    return g(*parts)
+
+
 def river(n, vertical):
     w, h = (C, n * C) if vertical else (n * C, C)
 
     def build(d):
-        cells = []
-        for i in range(n):
-            if vertical:
-                cells.append(g(_river_cell(i), transform=f"translate(0 {i * C}) rotate(90 24 24)"))
-            else:
-                cells.append(g(_river_cell(i), transform=f"translate({i * C} 0)"))
-        return g(el("rect", x=0, y=0, width=w, height=h, fill=WATER), *cells)
+        body = g(_river_depth(n), *[g(_river_cell(i), transform=f"translate({i * C} 0)") for i in range(n)])
+        if vertical:
+            body = g(body, transform=f"translate({C} 0) rotate(90)")
+        return g(el("rect", x=0, y=0, width=w, height=h, fill=WATER), body)
     return doc(w, h, build)
 
 
@@ -469,6 +510,121 @@ def stone2():
                     opacity=0.7),
                  _rock(d, small, small_f))
     return doc(2 * C, 2 * C, build)
+
+
+# ---- cell states (level editor picker; drawn over a cell) ------------------
+
+STEEL = "#a7b1bd"
+STEEL_LIGHT = "#e2e8ef"
+STEEL_DARK = "#66717e"
+ICE = "#d2f0ff"
+ICE_EDGE = "#6fb6e6"
+
+
+def _rivet(x, y, r=1.9):
+    return g(el("circle", cx=x, cy=y, r=r, fill=STEEL_DARK, stroke=INK, stroke_width=0.9),
+             el("circle", cx=x - r * 0.3, cy=y - r * 0.3, r=r * 0.4, fill="#ffffff", opacity=0.8))
+
+
+def _plate(d, x, y, w, h, r=5, rivets=True, vertical_grain=False):
+    """A steel plate with bevel, sheen and corner rivets."""
+    fill = d.linear([(0, STEEL_LIGHT), (0.45, STEEL), (1, STEEL_DARK)], 0, 0, 100, 100)
+    parts = [el("path", d=round_rect_path(x, y, w, h, r), fill=fill, stroke=INK, stroke_width=2),
+             el("path", d=round_rect_path(x + 2.6, y + 2.6, w - 5.2, h - 5.2, max(1.0, r - 2)), fill="none",
+                stroke="#ffffff", stroke_width=1, opacity=0.45)]
+    if vertical_grain:
+        parts.append(el("path", d=f"M {num(x + w * 0.5)} {num(y + 7)} L {num(x + w * 0.5)} {num(y + h - 7)}",
+                        stroke=STEEL_DARK, stroke_width=1.1, stroke_linecap="round", opacity=0.7))
+    else:
+        parts.append(el("path", d=f"M {num(x + 7)} {num(y + h - 10)} L {num(x + w - 10)} {num(y + 7)} "
+                                  f"M {num(x + 12)} {num(y + h - 7)} L {num(x + w - 7)} {num(y + 12)}",
+                        stroke="#ffffff", stroke_width=2, stroke_linecap="round", opacity=0.4))
+    if rivets:
+        m = 4.6
+        for rx_, ry_ in ((x + m, y + m), (x + w - m, y + m), (x + m, y + h - m), (x + w - m, y + h - m)):
+            parts.append(_rivet(rx_, ry_))
+    return g(*parts)
+
+
+def state_armor():
+    def build(d):
+        return g(el("rect", x=4, y=5, width=41, height=41, rx=6, fill="#000000", opacity=0.2),
+                 _plate(d, 3, 3, 42, 42, 6),
+                 el("path", d="M 15 24 L 33 24 M 24 15 L 24 33", stroke=STEEL_DARK, stroke_width=1.3,
+                    stroke_linecap="round", opacity=0.55))
+    return doc(C, C, build)
+
+
+def state_side_armor():
+    def build(d):
+        parts = []
+        for x in (3, 34):
+            parts.append(el("rect", x=x + 1, y=5, width=11, height=41, rx=3, fill="#000000", opacity=0.2))
+            p = _plate(d, x, 3, 11, 42, 3, rivets=False, vertical_grain=True)
+            parts.append(p)
+            for y in (8, 24, 40):
+                parts.append(_rivet(x + 5.5, y, 1.6))
+        return g(*parts)
+    return doc(C, C, build)
+
+
+def state_ice(level):
+    """Ice over a cell; level 1..3 gets thicker: denser tint, wider frost rim, a deeper slab
+    edge showing below and right, and more cracks."""
+    def build(d):
+        tint = (0.4, 0.6, 0.8)[level - 1]
+        rim = (1.2, 2.8, 4.2)[level - 1]
+        off = (0.0, 2.0, 3.6)[level - 1]       # visible slab thickness
+        o = 3.4                                # keeps the outline 2 px inside
+        size = 41.6 - off
+        sheen = d.linear([(0, "#ffffff", 0.9), (0.5, "#ffffff", 0.0), (1, "#ffffff", 0.0)], 0, 0, 100, 100)
+        parts = []
+        if off:
+            parts.append(el("path", d=round_rect_path(o + off, o + off, size, size, 7), fill=ICE_EDGE,
+                            opacity=0.85, stroke=ICE_EDGE, stroke_width=1.4))
+        top = round_rect_path(o, o, size, size, 7)
+        parts += [el("path", d=top, fill=ICE, opacity=tint),
+                  el("path", d=top, fill=sheen, opacity=0.35 + 0.15 * level),
+                  el("path", d=round_rect_path(o + rim / 2, o + rim / 2, size - rim, size - rim, 7 - rim / 3),
+                     fill="none", stroke="#ffffff", stroke_width=rim, opacity=0.55 + 0.12 * level),
+                  el("path", d=top, fill="none", stroke=ICE_EDGE, stroke_width=1.4 + 0.3 * level)]
+        parts.append(el("path", d="M 10 20 L 20 10 M 11 27 L 27 11", stroke="#ffffff", stroke_width=2.2,
+                        stroke_linecap="round", opacity=0.85))
+        if level >= 2:
+            parts.append(el("path", d="M 27 36 L 35 28", stroke="#ffffff", stroke_width=2, stroke_linecap="round",
+                            opacity=0.8))
+            parts.append(el("path", d="M 30 14 L 26 21 L 30 25 L 27 32", fill="none", stroke=ICE_EDGE,
+                            stroke_width=1.3, stroke_linecap="round", stroke_linejoin="round"))
+        if level >= 3:
+            parts.append(el("path", d="M 12 34 L 17.5 29.5 L 16.5 24.5 M 17.5 29.5 L 22 30.5", fill="none",
+                            stroke=ICE_EDGE, stroke_width=1.3, stroke_linecap="round", stroke_linejoin="round"))
+            for cx, cy in ((34.5, 10), (10, 34.5)):
+                parts.append(el("path", d=f"M {cx - 3} {cy} L {cx + 3} {cy} M {cx} {cy - 3} L {cx} {cy + 3} "
+                                          f"M {cx - 2} {cy - 2} L {cx + 2} {cy + 2} M {cx - 2} {cy + 2} L {cx + 2} {cy - 2}",
+                                stroke="#ffffff", stroke_width=1.1, stroke_linecap="round"))
+        return g(*parts)
+    return doc(C, C, build)
+
+
+def state_armor_open():
+    """The plate swung open on its left hinge: empty frame with the plate seen edge-on at the left."""
+    def build(d):
+        frame = g(el("path", d=round_rect_path(3, 3, 42, 42, 6), fill="#000000", fill_opacity=0.12,
+                     stroke=STEEL_DARK, stroke_width=2, stroke_dasharray="4 3"),
+                  *[el("circle", cx=x, cy=y, r=1.4, fill=STEEL_DARK) for x, y in ((40.4, 7.6), (40.4, 40.4))])
+        fill = d.linear([(0, STEEL_DARK), (0.5, STEEL), (1, STEEL_LIGHT)], 0, 0, 100, 0)
+        door = "M 4 4 L 17 9 L 17 40 L 4 44 Z"
+        plate = g(el("path", d=door, fill=fill, stroke=INK, stroke_width=2, stroke_linejoin="round"),
+                  el("path", d="M 7 9 L 14 11.5 M 7 39 L 14 37", stroke="#ffffff", stroke_width=1.2,
+                     stroke_linecap="round", opacity=0.5),
+                  _rivet(13.8, 12.4, 1.5), _rivet(13.8, 36.4, 1.5))
+        hinge = g(*[el("rect", x=2.6, y=y, width=4, height=6, rx=1.2, fill=STEEL_DARK, stroke=INK, stroke_width=1.1)
+                    for y in (9, 33)])
+        swing = el("path", d="M 21 10 Q 31 13 36 22", fill="none", stroke=INK, stroke_width=1.6,
+                   stroke_linecap="round", opacity=0.55)
+        arrow = el("polygon", points=pts([(20, 7.4), (23.6, 12.4), (18.4, 12)]), fill=INK, opacity=0.55)
+        return g(frame, swing, arrow, plate, hinge)
+    return doc(C, C, build)
 
 
 # ---- guides, marks, floor --------------------------------------------------

@@ -37,7 +37,8 @@ BOARD = (["fight_%d" % i for i in range(1, 6)] +
          ["element_wood", "element_wood2", "element_wood_ghost", "hammer", "element_hole", "element_hole2",
           "element_bridge_h", "element_bridge_v", "element_raft", "element_grass", "element_grass2",
           "element_grass3", "element_stone", "element_stone2", "guide_dot", "guide_hand", "mark_win",
-          "mark_lose", "grid_line", "cell_light", "cell_dark"] +
+          "mark_lose", "grid_line", "cell_light", "cell_dark", "state_armor", "state_side_armor", "state_ice1",
+          "state_ice2", "state_ice3", "state_armor_open"] +
          [f"element_river_{o}{n}" for o in "hv" for n in range(1, 7)])
 
 # sizes the board code relies on: (w, h) in px at 48 px per cell
@@ -72,6 +73,8 @@ def check_svg(path, problems):
             for k in GRADIENT_COORDS & set(node.attrib):
                 if not node.get(k).endswith("%") and node.get("gradientUnits") != "userSpaceOnUse":
                     problems.append(f"{name}: gradient {k}={node.get(k)!r} must be a percentage")
+        if "url(" in node.get("fill", "") and "fill-opacity" in node.attrib:
+            problems.append(f"{name}: fill-opacity is ignored on a gradient fill, use opacity")
         for v in node.attrib.values():
             refs.update(re.findall(r"url\(#([^)]+)\)", v))
             if "nan" in v.lower() or "inf" in v.lower():
@@ -145,6 +148,13 @@ def main():
         got = sizes.get(f"SquareUI/{n}")
         if got and got != wh:
             problems.append(f"SquareUI/{n}: {got[0]}x{got[1]}, expected {wh[0]}x{wh[1]}")
+
+    try:
+        sq = json.load(open(os.path.join(ASSETS, "SquareUI", "_atlas.json"), encoding="utf-8"))
+        if sq.get("pixelsPerUnit") != 160:
+            problems.append("SquareUI/_atlas.json: pixelsPerUnit must be 160")
+    except (OSError, ValueError) as e:
+        problems.append(f"SquareUI/_atlas.json: {e}")
 
     try:
         meta = json.load(open(os.path.join(ASSETS, "UI", "_atlas.json"), encoding="utf-8"))

@@ -174,11 +174,12 @@ def _cap(acc, b):
 
 def _party_hat(acc, b):
     y = b
-    base_l, base_r, tip = (29.2, 15.2 + y), (37.4, 13.6 + y), (31.6, 3.4 + y)
+    # tip kept low enough that the bobbing walk frame stays 2 px inside the cell
+    base_l, base_r, tip = (29.2, 15.2 + y), (37.4, 13.6 + y), (32.2, 5.4 + y)
     stripe = "#ffffff"
     return g(el("polygon", points=pts([base_l, base_r, tip]), fill=acc, stroke=INK, stroke_width=1.5,
                 stroke_linejoin="round"),
-             el("path", d=f"M 30.4 {11.2 + y} L 35.8 {10.2 + y} M 31 {7.4 + y} L 34 {6.8 + y}",
+             el("path", d=f"M 30.5 {11.7 + y} L 35.9 {10.7 + y} M 31.3 {8.6 + y} L 34.3 {8 + y}",
                 stroke=stripe, stroke_width=1.5, stroke_linecap="round"),
              el("circle", cx=tip[0], cy=tip[1], r=1.9, fill="#ffd23f", stroke=INK, stroke_width=1.2))
 
@@ -221,7 +222,9 @@ def wolf(defs, skin, phase=0.0, bob=0.0, eyes="open", shadow=True, walk=True, fl
         lift = 1.6 * max(0.0, math.cos(a)) if walk else 0.0
         col = shade(fur, 0.28) if far else fur
         if flail:
-            seg = limb(hx, 28 + b, hx + dx, 36 + b, col, 3.2, 5.4)
+            # paws splayed in a panic: back legs kick back, front legs reach forward
+            spread = {12.5: -5.2, 15.5: -2.4, 29.5: 2.4, 32.5: 5.2}[hx]
+            seg = limb(hx, 28 + b, hx + spread, 37.5 + b - abs(spread) * 0.35, col, 3.2, 5.4)
         else:
             knee_x = hx + dx * 0.5 + (0.8 if hx > 20 else -0.6)
             seg = (el("path", d=f"M {hx} {28 + b} L {knee_x} {35.5 + b * 0.5} L {hx + dx} {41.6 - lift}",

@@ -67,6 +67,11 @@ def board_art(made):
     out(sq, "grid_line", board.grid_line(), made)
     out(sq, "cell_light", board.cell(True), made)
     out(sq, "cell_dark", board.cell(False), made)
+    out(sq, "state_armor", board.state_armor(), made)
+    out(sq, "state_side_armor", board.state_side_armor(), made)
+    for n in (1, 2, 3):
+        out(sq, f"state_ice{n}", board.state_ice(n), made)
+    out(sq, "state_armor_open", board.state_armor_open(), made)
 
 
 PORTRAIT = 160

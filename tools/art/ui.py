@@ -112,7 +112,11 @@ def dot(on):
     if on:
         return doc(24, 24, lambda d: g(el("circle", cx=12, cy=12, r=9, fill="#ffffff", stroke=INK,
                                           stroke_width=3)))
-    return doc(24, 24, lambda d: el("circle", cx=12, cy=12, r=6.5, fill="#000000", opacity=0.28))
+    # solid mid-grey with a darker rim, so it reads on light panels as well as on dark ones
+    return doc(24, 24, lambda d: g(el("circle", cx=12, cy=12, r=7, fill="#a3a8b0", stroke="#5c616a",
+                                      stroke_width=2.4),
+                                   el("ellipse", cx=10.6, cy=9.8, rx=2.6, ry=1.5, fill="#ffffff",
+                                      opacity=0.35)))
 
 
 def white():
@@ -144,9 +148,9 @@ def carrot():
     def build(d):
         body = d.linear([(0, "#ffa24a"), (1, "#e5641e")], 0, 0, 100, 0)
         carrot_g = g(
-            el("path", d="M 32 14 Q 39 4 40 -2 M 32 14 Q 31 3 26 -1 M 32 14 Q 42 10 47 4", fill="none",
+            el("path", d="M 32 14 Q 38 7 39.5 2.5 M 32 14 Q 30.5 6.5 26.5 3.5 M 32 14 Q 41 11 45.5 6", fill="none",
                stroke=INK, stroke_width=7, stroke_linecap="round"),
-            el("path", d="M 32 14 Q 39 4 40 -2 M 32 14 Q 31 3 26 -1 M 32 14 Q 42 10 47 4", fill="none",
+            el("path", d="M 32 14 Q 38 7 39.5 2.5 M 32 14 Q 30.5 6.5 26.5 3.5 M 32 14 Q 41 11 45.5 6", fill="none",
                stroke="#5cb83a", stroke_width=3.6, stroke_linecap="round"),
             el("path", d="M 22 18 Q 32 10 42 18 L 34 58 Q 32 62 30 58 Z", fill=body, stroke=INK,
                stroke_width=3, stroke_linejoin="round"),
@@ -154,7 +158,8 @@ def carrot():
                stroke_width=1.8, stroke_linecap="round"),
             el("path", d="M 27 20 Q 29 19 31 19.5", stroke="#ffffff", stroke_width=2, opacity=0.6,
                stroke_linecap="round", fill="none"))
-        return g(carrot_g, transform="translate(0 2) rotate(28 32 34)")
+        # leaves shortened and the tilted carrot centred so every leaf tip stays inside the 64 px box
+        return g(carrot_g, transform="translate(-7 2.5) rotate(28 32 34)")
     return doc(64, 64, build)
 
 
