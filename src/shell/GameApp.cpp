@@ -1,10 +1,16 @@
 #include "shell/GameApp.h"
 
 #include <cstdio>
+#include <iostream>
 
+#include "board/GameSceneBuilder.h"
+#include "board/LevelChecker.h"
+#include "flow/GameMan.h"
+#include "runtime/ContactSheet.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/UIBuild.h"
+#include "shell/LogicMan.h"
 
 namespace {
 void BuildStartScene() {
@@ -21,25 +27,30 @@ void BuildStartScene() {
 }
 }  // namespace
 
-void GameApp::Register() { rt::Engine::Get().RegisterScene("StartScene", BuildStartScene); }
+void GameApp::Register() {
+  rt::Engine::Get().RegisterScene("StartScene", BuildStartScene);
+  RegisterGameScene();
+}
 
 bool GameApp::Start(const Options& options) {
+  if (!LogicMan::Instance()->StartGame()) return false;
   Register();
   std::string scene = options.scene.empty() ? "StartScene" : options.scene;
   if (!rt::Engine::Get().HasScene(scene)) {
     rt::LogError("no scene named " + scene);
     return false;
   }
+  if (scene == "GameScene" && options.level > 0) GameMan::Instance()->currentLevel = options.level;
   rt::Engine::Get().LoadScene(scene);
   return true;
 }
 
 int GameApp::RunLevelsCommand(const std::vector<std::string>& args) {
-  std::fprintf(stderr, "corvale-game: the level checker is not built yet\n");
-  return 2;
+  if (args.empty() || args[0] != "check") {
+    std::fprintf(stderr, "usage: corvale-game --levels check [FILE...]\n");
+    return 2;
+  }
+  return LevelChecker::Command(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
 }
 
-int GameApp::WriteContactSheet(const std::string& file) {
-  std::fprintf(stderr, "corvale-game: the contact sheet is not built yet\n");
-  return 2;
-}
+int GameApp::WriteContactSheet(const std::string& file) { return rt::ContactSheet::Write(file) ? 0 : 1; }

@@ -1,0 +1,125 @@
+// Path search and whole headless runs of the game scene.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/AStar.h"
+#include "board/GameSceneBuilder.h"
+#include "board/LevelRunner.h"
+#include "config/ConfigMan.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/Paths.h"
+#include "runtime/Storage.h"
+
+namespace {
+
+void BM_AStarCornerToCorner(benchmark::State& state) {
+  FlagMap empty{};
+  AStar& astar = AStar::Instance();
+  for (auto _ : state) {
+    AStar::NodePtr end = astar.Execute(empty, 0, 0, 23, 23, false);
+    benchmark::DoNotOptimize(end);
+  }
+}
+BENCHMARK(BM_AStarCornerToCorner);
+
+// A failed search explores everything it can reach: the common case while wolves look for fenced
+// sheep.
+void BM_AStarFencedTarget(benchmark::State& state) {
+  FlagMap map{};
+  map[11][12] = map[13][12] = map[12][11] = map[12][13] = 1;
+  AStar& astar = AStar::Instance();
+  for (auto _ : state) {
+    AStar::NodePtr end = astar.Execute(map, 0, 0, 12, 12, true);
+    benchmark::DoNotOptimize(end);
+  }
+}
+BENCHMARK(BM_AStarFencedTarget);
+
+BrickConfig B(int id, int x, int y) { return BrickConfig{x, y, id, 0}; }
+
+LevelConfig Fixture(int id, std::vector<BrickConfig> bricks, std::vector<BrickPos> points) {
+  LevelConfig c;
+  c.id = id;
+  c.width = c.height = 24;
+  c.woodCount = static_cast<int>(points.size());
+  c.bricks = std::move(bricks);
+  c.points = std::move(points);
+  return c;
+}
+
+std::vector<BrickPos> Ring(int x0, int y0, int x1, int y1) {
+  std::vector<BrickPos> ring;
+  for (int x = x0 - 1; x <= x1 + 1; ++x) ring.push_back({x, y0 - 1}), ring.push_back({x, y1 + 1});
+  for (int y = y0; y <= y1; ++y) ring.push_back({x0 - 1, y}), ring.push_back({x1 + 1, y});
+  return ring;
+}
+
+// Stand-ins while the game has no built-in levels of its own; each is solved by its points.
+std::vector<LevelConfig> FixtureLevels() {
+  std::vector<LevelConfig> levels;
+  // A pen round a sheep and its grass; two wolves look for a way in all the while.
+  levels.push_back(Fixture(1, {B(1, 4, 4), B(25, 4, 6), B(2, 15, 15), B(2, 12, 3)}, Ring(3, 3, 5, 7)));
+  // Fenced in place, no grass: the wolves walk up to the fence and stop.
+  levels.push_back(Fixture(2, {B(1, 12, 12), B(2, 3, 3), B(2, 20, 20), B(2, 3, 20)}, {{11, 12}, {13, 12}, {12, 11}, {12, 13}}));
+  // The wolf's way to the sheep runs over a hole.
+  levels.push_back(Fixture(3, {B(1, 10, 10), B(2, 10, 3), B(30, 10, 6)}, {{0, 0}}));
+  // The sheep rides a raft up the river to its grass; the wolf is penned in.
+  levels.push_back(Fixture(4, {B(1, 12, 6), B(24, 12, 8), B(20, 12, 10), B(25, 12, 14), B(2, 20, 20)},
+                           Ring(20, 20, 20, 20)));
+  return levels;
+}
+
+struct BenchWorld {
+  BenchWorld() {
+    rt::SetLogToStderr(false);
+    dir = std::filesystem::temp_directory_path() / ("corvale-bench-" + std::to_string(::getpid()));
+    rt::Paths::SetDataDir(dir);
+    rt::Storage::Open(dir / "prefs.sqlite");
+    rt::EngineOptions opt;
+    opt.backend = rt::Backend::None;
+    rt::Engine::Create(opt);
+    ConfigMan::Instance()->Reload();
+    RegisterGameScene();
+  }
+  ~BenchWorld() {
+    rt::Engine::Shutdown();
+    rt::Storage::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};
+
+void BM_LevelRuns(benchmark::State& state) {
+  BenchWorld world;
+  std::vector<LevelConfig> levels;
+  for (const LevelConfig& c : ConfigMan::Instance()->levelConfigs)
+    if (c.points && !c.points->empty()) levels.push_back(c);
+  const bool builtIn = !levels.empty();
+  if (!builtIn) levels = FixtureLevels();
+  // Pictures are read on first use; read them before the clock runs.
+  LevelRunner::RunSolution(levels.front());
+  double gameSeconds = 0;
+  int runs = 0, solved = 0;
+  for (auto _ : state) {
+    for (const LevelConfig& level : levels) {
+      LevelRunner::Result r = LevelRunner::RunSolution(level);
+      gameSeconds += r.gameSeconds;
+      solved += r.Solved() ? 1 : 0;
+      ++runs;
+    }
+  }
+  state.SetLabel(builtIn ? std::to_string(levels.size()) + " built-in levels"
+                         : std::to_string(levels.size()) + " fixture levels (no built-in levels yet)");
+  state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["game_s_per_level"] = benchmark::Counter(runs ? gameSeconds / runs : 0);
+  state.counters["solved"] = benchmark::Counter(runs ? static_cast<double>(solved) / runs : 0);
+}
+BENCHMARK(BM_LevelRuns)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// Phase of the game scene. The board uses Draw, Start, End and Win.
+enum class GameStep : int {
+  None = 0,
+  TapToStart = 1,
+  PreStart = 2,
+  Start = 3,
+  Guide = 4,
+  Aim = 5,
+  WithDraw = 6,
+  Invincible = 7,
+  Revive = 8,
+  AimGuide = 9,
+  Success = 10,
+  Refresh = 11,
+  End = 12,
+  Win = 13,
+  Pause = 14,
+  Editor = 15,
+  Hammer = 16,
+  Draw = 17
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/LevelConfig.h"
+
+// Plays every level of a table in the real game scene (headless, fast-forwarded, through
+// LevelRunner): with its solution stakes it must win, with no stakes it must lose. Also checks
+// that each brick names a known element kind and stands on the board, and that the level allows
+// at least as many stakes as its solution uses. Element kinds come from ConfigMan as loaded.
+class LevelChecker {
+ public:
+  // The faults of one level; empty when it is sound. `position` (from 1) is the level's place in
+  // the combined built-in list, whose lookups are positional; 0 skips that check.
+  static std::vector<std::string> Check(const LevelConfig& level, int position = 0);
+
+  // Checks the levels in order, writing "level N ok" or "level N FAILED: ..." per level and the
+  // closing tally "P passed, F failed". Returns the number of failed levels.
+  static int CheckLevels(const std::vector<LevelConfig>& levels, bool positional, std::ostream& out);
+  // The built-in tables as ConfigMan holds them. Returns the exit code: 0 when all passed.
+  static int CheckBuiltIn(std::ostream& out);
+  // Level tables read from files (JSON arrays of levels). A file that cannot be read counts as
+  // one failure. Returns the exit code.
+  static int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
+
+  // `levels check [FILE...]`: loads the tables and checks the files, or the built-in tables when
+  // none are given. Runs on a scratch store so that no player's progress is touched.
+  static int Command(const std::vector<std::string>& files, std::ostream& out);
+};

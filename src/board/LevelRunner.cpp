@@ -1,0 +1,76 @@
+#include "board/LevelRunner.h"
+
+#include "board/GameSceneBuilder.h"
+#include "board/WormGameScene.h"
+#include "config/ConfigMan.h"
+#include "flow/GameMan.h"
+#include "runtime/Engine.h"
+
+LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector<BrickPos>& stakes,
+                                     const Options& options) {
+  Result result;
+  rt::Engine& e = rt::Engine::Get();
+  if (!e.HasScene("GameScene")) RegisterGameScene();
+  ConfigMan* cm = ConfigMan::Instance();
+  if (!cm->GetElementDetailConfig(WormType::Wood)) cm->Reload();
+
+  GameMan* gm = GameMan::Instance();
+  const bool wasTry = gm->tryLevel;
+  const LevelConfig previous = gm->levelConfig;
+  gm->tryLevel = true;
+  gm->levelConfig = level;
+
+  const int64_t loadedAt = e.NowMicros();
+  e.LoadScene("GameScene");
+  e.Step(0);  // scene start: the board is laid out
+  WormGameScene* scene = WormGameScene::Instance;
+  auto restore = [&] {
+    gm->tryLevel = wasTry;
+    gm->levelConfig = previous;
+  };
+  if (!scene) {
+    restore();
+    result.error = "the game scene did not start";
+    return result;
+  }
+
+  // A try level has no stake limit; the level's own allowance still holds.
+  if (static_cast<int>(stakes.size()) > level.woodCount)
+    result.error = std::to_string(stakes.size()) + " stakes for an allowance of " + std::to_string(level.woodCount);
+  for (const BrickPos& p : stakes) {
+    size_t before = scene->hintList.size();
+    scene->TryAddBrick(scene->CellToScreen(p.x, p.y));
+    if (scene->hintList.size() == before && result.error.empty())
+      result.error = "no stake could be placed at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+  }
+  result.stakesPlaced = static_cast<int>(scene->hintList.size());
+
+  bool done = false;
+  int64_t endedAt = 0;
+  scene->onResult = [&](bool won, bool) {
+    if (done) return;
+    done = true;
+    result.won = won;
+    endedAt = rt::Engine::Get().NowMicros();
+  };
+  const int64_t pressedAt = e.NowMicros();
+  scene->OnRunClicked();
+  const int64_t limit = pressedAt + rt::SecondsToMicros(options.maxSeconds);
+  while (!done && e.NowMicros() < limit && WormGameScene::Instance == scene)
+    e.Step(std::min(options.frameMicros, limit - e.NowMicros()));
+  if (WormGameScene::Instance == scene) scene->onResult = nullptr;
+  restore();
+  result.finished = done;
+  if (done) {
+    result.gameSeconds = (endedAt - loadedAt) / 1e6;
+    result.runSeconds = (endedAt - pressedAt) / 1e6;
+  } else {
+    result.gameSeconds = (e.NowMicros() - loadedAt) / 1e6;
+    result.runSeconds = (e.NowMicros() - pressedAt) / 1e6;
+  }
+  return result;
+}
+
+LevelRunner::Result LevelRunner::RunSolution(const LevelConfig& level, const Options& options) {
+  return Run(level, level.points.value_or(std::vector<BrickPos>{}), options);
+}

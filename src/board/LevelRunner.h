@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/LevelConfig.h"
+
+// Plays a level in the real game scene, headless and fast-forwarded: loads "GameScene" with the
+// level as a designer try, places the given stakes through the scene's own touch placement,
+// presses Run and advances the game clock until the run has ended. The scene stays loaded
+// afterwards, so callers can look at the board; the clock then stands at the end of the frame
+// in which the run ended.
+class LevelRunner {
+ public:
+  struct Options {
+    int64_t frameMicros = 1000000;  // any frame size gives the same outcome
+    double maxSeconds = 600;       // game seconds after Run before giving up
+  };
+  struct Result {
+    bool finished = false;     // the run ended within maxSeconds
+    bool won = false;
+    double gameSeconds = 0;    // game time from the scene load to the result
+    double runSeconds = 0;     // game time from Run to the result
+    int stakesPlaced = 0;
+    // Set when a stake could not be placed or the stakes exceed the level's allowance; the
+    // run is played all the same.
+    std::string error;
+    bool Solved() const { return finished && won && error.empty(); }
+  };
+
+  static Result Run(const LevelConfig& level, const std::vector<BrickPos>& stakes, const Options& options);
+  static Result Run(const LevelConfig& level, const std::vector<BrickPos>& stakes) { return Run(level, stakes, Options{}); }
+  // Plays the level with its own solution (its points).
+  static Result RunSolution(const LevelConfig& level, const Options& options);
+  static Result RunSolution(const LevelConfig& level) { return RunSolution(level, Options{}); }
+};

@@ -1,0 +1,599 @@
+// The run: hammering, rafts, path search, walks, meetings and falls.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "board/ElementParts.h"
+#include "board/ElementTemplates.h"
+#include "board/ElementView.h"
+#include "board/WormGameScene.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/Resources.h"
+#include "runtime/SpriteRenderer.h"
+#include "runtime/Tween.h"
+#include "shell/AudioPlayer.h"
+
+namespace {
+constexpr double kStepSeconds = 0.1;
+constexpr int kHammerBatch = 20;
+constexpr double kHammerGap = 0.1;
+constexpr double kHammeredAfter = 0.5;
+constexpr double kEffectSeconds = 1.0;
+}  // namespace
+
+// ---- Pressing Run and hammering -----------------------------------------------------------------
+
+void WormGameScene::OnRunClicked() {
+  PlaySound("button");
+  if (buildStart) return;
+  buildStart = true;
+  if (ndBottom) ndBottom->SetActive(false);
+  gameStep = GameStep::Start;
+  OnDrawWoodStart();
+  ShowHitWoodsAnim([this] { StartRun(); });
+}
+
+void WormGameScene::ShowHitWoodsAnim(std::function<void()> endAction) {
+  std::vector<ElementView*> stakes = GetElementList(WormType::Wood);
+  std::stable_sort(stakes.begin(), stakes.end(), [](const ElementView* a, const ElementView* b) {
+    if (a->brickPos.x != b->brickPos.x) return a->brickPos.x < b->brickPos.x;
+    return a->brickPos.y < b->brickPos.y;
+  });
+  const int batches = static_cast<int>(stakes.size()) / kHammerBatch + 1;
+  pendingBatches_ = batches;
+  auto done = std::make_shared<std::function<void()>>(std::move(endAction));
+  auto batchEnded = [this, done] {
+    if (--pendingBatches_ == 0 && *done) (*done)();
+  };
+  for (int b = 0; b < batches; ++b) {
+    const size_t first = static_cast<size_t>(b) * kHammerBatch;
+    const size_t count = std::min<size_t>(kHammerBatch, stakes.size() - std::min(stakes.size(), first));
+    for (size_t k = 0; k < count; ++k) {
+      rt::NodeRef stakeRef = stakes[first + k]->node()->Ref();
+      ElementView* stake = stakes[first + k];
+      auto hit = [this, stake, stakeRef] {
+        if (!stakeRef) return;
+        ShowHammer(stake);
+        rt::Delay(
+            kHammeredAfter,
+            [stake] {
+              if (auto* wood = stake->node()->GetComponent<Wood>()) wood->SetWoodHitted();
+            },
+            stake->node());
+      };
+      if (k == 0)
+        hit();
+      else
+        rt::Delay(k * kHammerGap, hit, node());
+    }
+    if (count == 0)
+      batchEnded();
+    else
+      rt::Delay(count * kHammerGap, batchEnded, node());
+  }
+}
+
+void WormGameScene::ShowHammer(ElementView* stake) {
+  if (hammerTemplate.empty()) return;
+  rt::Node* hammer = rt::Resources::Instantiate(hammerTemplate, EffectParent());
+  if (!hammer) return;
+  hammer->localScale = {1, 1, 1};
+  hammer->SetWorldPosition(stake->node()->WorldPosition() + rt::Vec3{0.4f, 0.2f, 0});
+  if (auto* sr = hammer->GetComponentInChildren<rt::SpriteRenderer>())
+    sr->sortingOrder = stake->sprite ? stake->sprite->sortingOrder : 0;
+  rt::NodeRef ref = hammer->Ref();
+  rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, hammer);
+}
+
+// ---- Run start and rafts ------------------------------------------------------------------------
+
+void WormGameScene::StartRun() {
+  if (!GetElementList(WormType::Raft).empty() && !GetElementList(WormType::River).empty()) CalculateRaftCloestRiver();
+  GenerateMap();
+  wolfSearchedSheep = false;
+  sheepSearchedGrass = true;
+  // Nothing to save: the run is over before it starts.
+  if (GetElementList(WormType::Sheep).empty()) {
+    OnAllMoveEnd();
+    return;
+  }
+  if (!HasGrass()) {
+    CheckWolfSheep();
+    return;
+  }
+  CheckSheepGrass();
+  CheckWolfSheepOneStep();
+}
+
+void WormGameScene::CalculateRaftCloestRiver() {
+  auto& rivers = GetElementList(WormType::River);
+  for (ElementView* raft : GetElementList(WormType::Raft)) GetClosestRiver(rivers, raft);
+}
+
+void WormGameScene::GetClosestRiver(std::vector<ElementView*>& rivers, ElementView* raftView) {
+  Raft* raft = raftView->node()->GetComponent<Raft>();
+  if (!raft) return;
+  const BrickPos start{raftView->brickConfig.x, raftView->brickConfig.y};
+  for (ElementView* river : rivers) {
+    auto cells = Footprint(river->brickConfig.x, river->brickConfig.y, river->detailConfig);
+    if (std::none_of(cells.begin(), cells.end(), [&](const BrickPos& c) { return c == start; })) continue;
+    int bottom = cells.front().y, top = cells.front().y;
+    for (const BrickPos& c : cells) {
+      bottom = std::min(bottom, c.y);
+      top = std::max(top, c.y);
+    }
+    raft->river = river;
+    raft->moveToPos = {start.x, start.y <= river->brickConfig.y ? top : bottom};
+    raft->moveEnd = false;
+    return;
+  }
+  // On no river: it stays where it is.
+  raft->river = nullptr;
+  raft->moveToPos = start;
+  raft->moveEnd = true;
+}
+
+FlagMap& WormGameScene::GetElementFlagMap(ElementView* element) {
+  for (ElementView* v : GetElementList(WormType::Raft)) {
+    Raft* raft = v->node()->GetComponent<Raft>();
+    if (!raft || !raft->river) continue;
+    const int x = raft->moveToPos.x;
+    const int startRow = v->brickConfig.y, destRow = raft->moveToPos.y;
+    const int lane = destRow < startRow ? 3 : 2;
+    for (int y = std::min(startRow, destRow); y <= std::max(startRow, destRow); ++y) {
+      if (!IsInRange(x, y)) continue;
+      elementFlagMap[x][y] = raftMap[x][y] == RaftStatus::Leave ? 1 : lane;
+    }
+  }
+  return elementFlagMap;
+}
+
+bool WormGameScene::CheckRaftMovable(int x, int y) const {
+  return !IsInRange(x, y) || raftMap[x][y] != RaftStatus::Leave;
+}
+
+void WormGameScene::CheckRaftFollowMove(ElementView* element, int startX, int startY, int endX, int endY) {
+  if (!IsInRange(endX, endY) || raftMap[endX][endY] != RaftStatus::Moveable) return;
+  for (ElementView* v : GetElementList(WormType::Raft)) {
+    Raft* raft = v->node()->GetComponent<Raft>();
+    if (!raft || !raft->river || raft->moveEnd) continue;
+    if (v->brickPos.x != startX || v->brickPos.y != startY) continue;
+    v->brickPos = {endX, endY};
+    if (v->brickPos == raft->moveToPos) raft->moveEnd = true;
+    raftMap[endX][endY] = RaftStatus::Leave;
+    rt::DoLocalMove(v->node(), GetBrickPos(endX, endY) + GetBrickOffset(v->detailConfig), kStepSeconds);
+    return;
+  }
+}
+
+// ---- Choosing a target --------------------------------------------------------------------------
+
+double WormGameScene::ViewDistance(const ElementView* a, const ElementView* b) const {
+  // Views stand at their cell's centre plus their kind's offset whenever targets are chosen;
+  // working in cells keeps equal distances exactly equal.
+  auto offset = [](const ElementView* v, int axis) {
+    if (!v->detailConfig || v->detailConfig->offset.size() < 2) return 0.0;
+    return static_cast<double>(v->detailConfig->offset[axis]);
+  };
+  double dx = (a->brickPos.x - b->brickPos.x) + (offset(a, 0) - offset(b, 0));
+  double dy = (a->brickPos.y - b->brickPos.y) + (offset(a, 1) - offset(b, 1));
+  return std::sqrt(dx * dx + dy * dy) * kCellSize;
+}
+
+namespace {
+// The list sort: introspective, with a comparison that answers "after" for a greater or equal
+// distance and "before" otherwise, never "equal".
+struct Keyed {
+  ElementView* view;
+  double distance;
+};
+int Compare(const Keyed& a, const Keyed& b) { return a.distance >= b.distance ? 1 : -1; }
+
+void SwapIfGreater(Keyed* keys, int i, int j) {
+  if (Compare(keys[i], keys[j]) > 0) std::swap(keys[i], keys[j]);
+}
+
+void InsertionSort(Keyed* keys, int n) {
+  for (int i = 0; i < n - 1; ++i) {
+    Keyed t = keys[i + 1];
+    int j = i;
+    while (j >= 0 && Compare(t, keys[j]) < 0) {
+      keys[j + 1] = keys[j];
+      --j;
+    }
+    keys[j + 1] = t;
+  }
+}
+
+void DownHeap(Keyed* keys, int i, int n) {
+  Keyed d = keys[i - 1];
+  while (i <= n / 2) {
+    int child = 2 * i;
+    if (child < n && Compare(keys[child - 1], keys[child]) < 0) ++child;
+    if (!(Compare(d, keys[child - 1]) < 0)) break;
+    keys[i - 1] = keys[child - 1];
+    i = child;
+  }
+  keys[i - 1] = d;
+}
+
+void HeapSort(Keyed* keys, int n) {
+  for (int i = n / 2; i >= 1; --i) DownHeap(keys, i, n);
+  for (int i = n; i > 1; --i) {
+    std::swap(keys[0], keys[i - 1]);
+    DownHeap(keys, 1, i - 1);
+  }
+}
+
+int PickPivotAndPartition(Keyed* keys, int n) {
+  int hi = n - 1;
+  int middle = hi >> 1;
+  SwapIfGreater(keys, 0, middle);
+  SwapIfGreater(keys, 0, hi);
+  SwapIfGreater(keys, middle, hi);
+  Keyed pivot = keys[middle];
+  std::swap(keys[middle], keys[hi - 1]);
+  int left = 0, right = hi - 1;
+  while (left < right) {
+    while (Compare(keys[++left], pivot) < 0) {
+    }
+    while (Compare(pivot, keys[--right]) < 0) {
+    }
+    if (left >= right) break;
+    std::swap(keys[left], keys[right]);
+  }
+  if (left != hi - 1) std::swap(keys[left], keys[hi - 1]);
+  return left;
+}
+
+void IntroSort(Keyed* keys, int n, int depthLimit) {
+  while (n > 1) {
+    if (n <= 16) {
+      if (n == 2) {
+        SwapIfGreater(keys, 0, 1);
+        return;
+      }
+      if (n == 3) {
+        SwapIfGreater(keys, 0, 1);
+        SwapIfGreater(keys, 0, 2);
+        SwapIfGreater(keys, 1, 2);
+        return;
+      }
+      InsertionSort(keys, n);
+      return;
+    }
+    if (depthLimit == 0) {
+      HeapSort(keys, n);
+      return;
+    }
+    --depthLimit;
+    int p = PickPivotAndPartition(keys, n);
+    IntroSort(keys + p + 1, n - (p + 1), depthLimit);
+    n = p;
+  }
+}
+}  // namespace
+
+void WormGameScene::SortElements(std::vector<ElementView*>& targetElements, ElementView* startElement) {
+  const int n = static_cast<int>(targetElements.size());
+  if (n < 2) return;
+  std::vector<Keyed> keys;
+  keys.reserve(targetElements.size());
+  for (ElementView* t : targetElements) keys.push_back({t, ViewDistance(startElement, t)});
+  IntroSort(keys.data(), n, 2 * (std::bit_width(static_cast<unsigned>(n)) - 1 + 1));
+  for (int i = 0; i < n; ++i) targetElements[i] = keys[i].view;
+}
+
+ElementView* WormGameScene::GetClosestElementWithLineStraight(ElementView* startElement,
+                                                              std::vector<ElementView*>& targetElements) {
+  double best = 10000;
+  ElementView* nearest = nullptr;
+  for (ElementView* t : targetElements) {
+    double d = ViewDistance(startElement, t);
+    if (d < best) {
+      best = d;
+      nearest = t;
+    }
+  }
+  return nearest;
+}
+
+ClosestResult WormGameScene::GetClosestElement(ElementView* startElement, std::vector<ElementView*>& targetElements) {
+  SortElements(targetElements, startElement);
+  ElementView* nearest = GetClosestElementWithLineStraight(startElement, targetElements);
+  AStar& astar = AStar::Instance();
+  int bestLength = 10000;
+  ElementView* best = nullptr;
+  AStar::NodePtr bestNode, fallback;
+  const BrickPos from = startElement->brickPos;
+  for (ElementView* target : targetElements) {
+    FlagMap& map = GetElementFlagMap(startElement);
+    AStar::NodePtr end = astar.Execute(map, from.x, from.y, target->brickPos.x, target->brickPos.y, target == nearest, 0, false);
+    if (end->success) {
+      int length = end->gn + 1;
+      if (length < bestLength) {
+        bestLength = length;
+        best = target;
+        bestNode = end;
+      }
+    } else if (target == nearest) {
+      fallback = end;
+    }
+  }
+  ClosestResult result;
+  result.searched = best != nullptr;
+  result.element = best ? best : nearest;
+  result.node = bestNode ? bestNode : fallback;
+  return result;
+}
+
+// ---- Walking ------------------------------------------------------------------------------------
+
+struct WormGameScene::Walk {
+  ElementView* walker = nullptr;
+  std::vector<AStar::Point> cells;  // start first
+  size_t next = 1;
+  int moveCount = -1;
+  bool moved = false;
+  bool raftStopped = false;
+  bool dropped = false;
+  std::shared_ptr<SearchResult> result;
+  std::function<void()> endAction;
+  std::function<void()> stepEndAction;
+};
+
+void WormGameScene::ShowElementMoveSteps(ElementView* startElement, AStar::NodePtr aNode, int moveCount,
+                                         std::shared_ptr<SearchResult> searchResult, std::function<void()> endAction,
+                                         std::function<void()> stepEndAction) {
+  auto walk = std::make_shared<Walk>();
+  walk->walker = startElement;
+  walk->cells = AStar::PathOf(aNode.get());
+  walk->moveCount = moveCount;
+  walk->result = std::move(searchResult);
+  walk->endAction = std::move(endAction);
+  walk->stepEndAction = std::move(stepEndAction);
+  WalkLoop(walk);
+}
+
+void WormGameScene::WalkLoop(const std::shared_ptr<Walk>& walk) {
+  ElementView* walker = walk->walker;
+  if (walk->next >= walk->cells.size() || walker->stopMoving) {
+    FinishWalk(walk);
+    return;
+  }
+  --walk->moveCount;
+  const AStar::Point to = walk->cells[walk->next];
+  if (!CheckRaftMovable(to.x, to.y)) {
+    walk->raftStopped = true;
+    FinishWalk(walk);
+    return;
+  }
+  CheckRaftFollowMove(walker, walker->brickPos.x, walker->brickPos.y, to.x, to.y);
+  UpdateSortingOrder(walker, to.y);
+  rt::DoLocalMove(walker->node(), GetBrickPos(to.x, to.y) + GetBrickOffset(walker->detailConfig), kStepSeconds);
+  walk->moved = true;
+  rt::Delay(
+      kStepSeconds,
+      [this, walk, to] {
+        ElementView* w = walk->walker;
+        w->brickPos = {to.x, to.y};
+        if (walk->stepEndAction) walk->stepEndAction();
+        if (CheckDrop(w, to.x, to.y)) {
+          walk->dropped = true;
+          FinishWalk(walk);
+          return;
+        }
+        if (walk->moveCount == 0) {
+          FinishWalk(walk);
+          return;
+        }
+        ++walk->next;
+        WalkLoop(walk);
+      },
+      node());
+}
+
+void WormGameScene::FinishWalk(const std::shared_ptr<Walk>& walk) {
+  auto finish = [walk] {
+    walk->result->raftStopped = walk->raftStopped;
+    walk->result->dropped = walk->dropped;
+    if (walk->endAction) walk->endAction();
+  };
+  if (!walk->moved)
+    rt::Delay(kStepSeconds, finish, node());
+  else
+    finish();
+}
+
+void WormGameScene::ElementIdle(std::function<void()> endAction) { rt::Delay(kStepSeconds, std::move(endAction), node()); }
+
+// ---- Meeting and falling ------------------------------------------------------------------------
+
+bool WormGameScene::CheckWolfMeetSheep(ElementView* wolf, ElementView* sheep) {
+  if (!(wolf->brickPos == sheep->brickPos)) return false;
+  wolf->stopMoving = true;
+  sheep->stopMoving = true;
+  wolfSearchedSheep = true;
+  ShowDeathAnim(wolf->node()->WorldPosition());
+  return true;
+}
+
+void WormGameScene::ShowDeathAnim(rt::Vec3 worldPosition) {
+  if (rt::Node* fight = rt::Resources::Instantiate(ElementTemplates::kFightAnim, EffectParent())) {
+    fight->localScale = {1, 1, 1};
+    fight->SetWorldPosition(worldPosition);
+  }
+  PlaySound("fight2", 0.3f);
+}
+
+bool WormGameScene::CheckDrop(ElementView* element, int x, int y) {
+  if (!IsInRange(x, y)) return false;
+  ElementView* hole = elementDropMap[x][y];
+  if (!hole) return false;
+  if (auto* dropHole = hole->node()->GetComponent<DropHole>()) dropHole->SetDroped();
+  element->stopMoving = true;
+  element->dropped = true;
+  element->node()->SetActive(false);
+  ShowDropAnim(element);
+  return true;
+}
+
+void WormGameScene::ShowDropAnim(ElementView* element) {
+  const char* path = nullptr;
+  if (element->type() == WormType::Wolf) path = ElementTemplates::kWolfdrop;
+  if (element->type() == WormType::Sheep) path = ElementTemplates::kSheepdrop;
+  if (!path) return;
+  rt::Node* drop = rt::Resources::Instantiate(path, EffectParent());
+  if (!drop) return;
+  drop->localScale = {1, 1, 1};
+  drop->SetWorldPosition(element->node()->WorldPosition());
+  rt::NodeRef ref = drop->Ref();
+  rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, drop);
+}
+
+void WormGameScene::ShowSheepDie(ElementView* sheep) {
+  // The last picture of the fall; the frame animation plays it in full.
+  if (sheep->sprite) sheep->sprite->SetSprite(ElementView::kAtlas, "element_sheepfall1_4");
+}
+
+// ---- Sheep walks --------------------------------------------------------------------------------
+
+void WormGameScene::OnSearchGrassStepEnd(ElementView* sheep) {
+  auto& wolves = GetElementList(WormType::Wolf);
+  for (size_t i = 0; i < wolves.size(); ++i)
+    if (!wolves[i]->dropped) CheckWolfMeetSheep(wolves[i], sheep);
+}
+
+void WormGameScene::CheckSheepGrass() {
+  auto& sheeps = GetElementList(WormType::Sheep);
+  auto& grasses = GetElementList(WormType::Grass);
+  if (sheeps.empty() || grasses.empty()) return;
+  for (size_t i = 0; i < sheeps.size(); ++i) {
+    ++searchCount;
+    ++searchSheepCount;
+    SheepSearchGrass(sheeps[i], grasses);
+  }
+}
+
+void WormGameScene::SheepSearchGrass(ElementView* sheep, std::vector<ElementView*>& grasses) {
+  SearchSheepGrasses(sheep, grasses, [this, sheep](std::shared_ptr<SearchResult> result) {
+    if (result->raftStopped) {
+      SheepSearchGrass(sheep, GetElementList(WormType::Grass));
+      return;
+    }
+    if (!result->searched || result->dropped) {
+      ShowSheepDie(sheep);
+      sheepSearchedGrass = false;
+    }
+    --searchCount;
+    --searchSheepCount;
+    if (searchCount == 0 && !HasMovingWolf()) OnAllMoveEnd();
+  });
+}
+
+void WormGameScene::SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end) {
+  ClosestResult closest = GetClosestElement(sheep, grasses);
+  auto result = std::make_shared<SearchResult>();
+  result->searched = closest.searched;
+  auto done = [end, result] { end(result); };
+  if (!closest.node) {
+    ElementIdle(done);
+    return;
+  }
+  ShowElementMoveSteps(sheep, closest.node, -1, result, done, [this, sheep] { OnSearchGrassStepEnd(sheep); });
+}
+
+// ---- Wolf turns ---------------------------------------------------------------------------------
+
+void WormGameScene::CheckWolfSheepOneStep() {
+  if (searchSheepCount <= 0) {
+    CheckWolfSheep();
+    return;
+  }
+  auto& wolves = GetElementList(WormType::Wolf);
+  auto& sheeps = GetElementList(WormType::Sheep);
+  pendingWolfTurns_ = 0;
+  for (size_t i = 0; i < wolves.size(); ++i) {
+    if (wolves[i]->stopMoving) continue;
+    ++pendingWolfTurns_;
+    SearchOneStepWolfSheep(wolves[i], sheeps, [this](std::shared_ptr<SearchResult>) {
+      if (--pendingWolfTurns_ == 0) CheckWolfSheepOneStep();
+    });
+  }
+}
+
+void WormGameScene::SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
+  ClosestResult closest = GetClosestElement(wolf, sheeps);
+  auto result = std::make_shared<SearchResult>();
+  result->searched = closest.searched;
+  auto done = [end, result] { end(result); };
+  if (!closest.node) {
+    ElementIdle(done);
+    return;
+  }
+  ElementView* target = closest.element;
+  ShowElementMoveSteps(wolf, closest.node, 1, result, done, [this, wolf, target] { CheckWolfMeetSheep(wolf, target); });
+}
+
+// ---- Hunt ---------------------------------------------------------------------------------------
+
+void WormGameScene::CheckWolfSheep() {
+  auto& wolves = GetElementList(WormType::Wolf);
+  for (size_t i = 0; i < wolves.size(); ++i) {
+    if (wolves[i]->stopMoving) continue;
+    ++searchCount;
+    SearchWolfSheeps(wolves[i], GetElementList(WormType::Sheep));
+  }
+  if (searchCount == 0) OnAllMoveEnd();
+}
+
+void WormGameScene::SearchWolfSheeps(ElementView* wolf, std::vector<ElementView*>& sheeps) {
+  SearchWolfSheep(wolf, sheeps, [this, wolf](std::shared_ptr<SearchResult> result) {
+    if (result->searched && !result->dropped && !result->raftStopped) wolfSearchedSheep = true;
+    if (result->raftStopped) {
+      SearchWolfSheeps(wolf, GetElementList(WormType::Sheep));
+      return;
+    }
+    if (--searchCount == 0) OnAllMoveEnd();
+  });
+}
+
+void WormGameScene::SearchWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
+  ClosestResult closest = GetClosestElement(wolf, sheeps);
+  auto result = std::make_shared<SearchResult>();
+  result->searched = closest.searched;
+  if (!closest.node) {
+    ElementIdle([end, result] { end(result); });
+    return;
+  }
+  if (!closest.searched) {
+    ShowElementMoveSteps(wolf, closest.node, -1, result, [end, result] { end(result); });
+    return;
+  }
+  ElementView* target = closest.element;
+  ShowElementMoveSteps(wolf, closest.node, -1, result, [this, wolf, target, end, result] {
+    if (!result->dropped && !result->raftStopped) {
+      wolf->stopMoving = true;
+      target->stopMoving = true;
+      ShowDeathAnim(wolf->node()->WorldPosition());
+    }
+    end(result);
+  });
+}
+
+// ---- End of the run -----------------------------------------------------------------------------
+
+bool WormGameScene::HasGrass() { return !GetElementList(WormType::Grass).empty(); }
+
+bool WormGameScene::HasMovingWolf() {
+  auto& wolves = GetElementList(WormType::Wolf);
+  return std::any_of(wolves.begin(), wolves.end(), [](const ElementView* w) { return !w->stopMoving; });
+}
+
+void WormGameScene::OnAllMoveEnd() {
+  if (!wolfSearchedSheep && sheepSearchedGrass)
+    OnWin();
+  else
+    OnFail();
+}

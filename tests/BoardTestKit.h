@@ -1,0 +1,166 @@
+#pragma once
+// A headless game world for board tests: element kinds from a table of their own, levels as
+// fixtures, the real "GameScene" on the real runtime.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/ElementView.h"
+#include "board/GameSceneBuilder.h"
+#include "board/WormGameScene.h"
+#include "config/ConfigMan.h"
+#include "flow/GameMan.h"
+#include "helpers/TempDir.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/Storage.h"
+
+namespace boardkit {
+
+// Element kind ids, as in the shipped table.
+enum Kind : int {
+  kSheep = 1, kWolf = 2, kWood = 3, kRiverH3 = 12, kRiverV3 = 18, kRiverV5 = 20, kBridgeH = 22, kRaft = 24,
+  kGrass = 25, kGrass2 = 26, kGrass3 = 27, kStone = 28, kStone2 = 29, kHole = 30
+};
+
+inline const char* kKinds = R"([
+  {"id": 1, "type": 1, "image": "element_sheep1_1", "levelImage": "element_sheep1_1", "offset": [0, 0]},
+  {"id": 2, "type": 2, "image": "element_wolf1_1", "levelImage": "element_wolf1_1", "offset": [0, 0]},
+  {"id": 3, "type": 3, "image": "element_wood", "levelImage": "element_wood", "offset": [0, 0]},
+  {"id": 12, "type": 4, "image": "element_river_h3", "width": 3, "height": 1},
+  {"id": 18, "type": 4, "image": "element_river_v3", "width": 1, "height": 3},
+  {"id": 20, "type": 4, "image": "element_river_v5", "width": 1, "height": 5},
+  {"id": 22, "type": 5, "image": "element_bridge_h", "overlap": true},
+  {"id": 24, "type": 7, "image": "element_raft", "overlap": true},
+  {"id": 25, "type": 6, "image": "element_grass"},
+  {"id": 26, "type": 6, "image": "element_grass2", "width": 2, "height": 2, "offset": [-0.5, -0.5]},
+  {"id": 27, "type": 6, "image": "element_grass3", "width": 3, "height": 3},
+  {"id": 28, "type": 8, "image": "element_stone"},
+  {"id": 29, "type": 8, "image": "element_stone2", "width": 2, "height": 2, "offset": [-0.5, -0.5]},
+  {"id": 30, "type": 9, "image": "element_hole"}
+])";
+
+// Built-in levels 1..4 are placeholders; fixtures play as level 5 unless they say otherwise.
+constexpr int kFixtureId = 5;
+
+inline BrickConfig B(int id, int x, int y, int f = 0) { return BrickConfig{x, y, id, f}; }
+
+inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int width = 24, int height = 24) {
+  LevelConfig c;
+  c.id = kFixtureId;
+  c.width = width;
+  c.height = height;
+  c.woodCount = woodCount;
+  c.bricks = std::move(bricks);
+  return c;
+}
+
+// One engine, one fresh store, the fixture kinds and the registered game scene per test.
+class World {
+ public:
+  World() {
+    rt::SetLogToStderr(false);
+    rt::EngineOptions opt;
+    opt.backend = rt::Backend::None;
+    rt::Engine::Create(opt);
+    rt::Storage::Open(dir_ / "prefs.sqlite");
+    std::string placeholders = "[";
+    for (int i = 1; i < kFixtureId; ++i)
+      placeholders += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
+                      R"(, "width": 24, "height": 24, "woodCount": 1, "bricks": [{"x": 1, "y": 1, "id": 1}]})";
+    placeholders += "]";
+    ConfigMan* cm = ConfigMan::Instance();
+    cm->SetSource(ConfigSource::Memory({{ConfigMan::LEVEL_CONFIG, placeholders},
+                                        {ConfigMan::LEVEL_CONFIG_2, "[]"},
+                                        {ConfigMan::WORM_DETAIL_CONFIGS, kKinds},
+                                        {ConfigMan::SKIN_CONFIGS, "[]"},
+                                        {ConfigMan::SKIN2_CONFIGS, "[]"},
+                                        {ConfigMan::STORE_CONFIGS, "[]"},
+                                        {ConfigMan::SERVER_CONFIGS, "{}"},
+                                        {ConfigMan::DAILY_BONUS_CONFIGS, "[]"},
+                                        {ConfigMan::STATE_STATE_CONFIGS, "[]"},
+                                        {ConfigMan::ITEM_CONFIGS, "[]"},
+                                        {ConfigMan::ITEM_STORE_CONFIGS, "[]"}}));
+    cm->Reload();
+    RegisterGameScene();
+  }
+  ~World() {
+    rt::Engine::Shutdown();
+    rt::Storage::Close();
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Loads "GameScene" with the level as a built-in level (or as a designer try) and starts it.
+  WormGameScene* Load(const LevelConfig& level, bool tryLevel = false) {
+    GameMan* gm = GameMan::Instance();
+    gm->tryLevel = tryLevel;
+    if (tryLevel) {
+      gm->levelConfig = level;
+    } else {
+      ConfigMan::Instance()->SetLevelConfig(level, "a");
+      gm->currentLevel = level.id;
+    }
+    rt::Engine::Get().LoadScene("GameScene");
+    rt::Engine::Get().Step(0);
+    return WormGameScene::Instance;
+  }
+  // Loads the current level again, as Retry does.
+  WormGameScene* Reload() {
+    rt::Engine::Get().LoadScene("GameScene");
+    rt::Engine::Get().Step(0);
+    return WormGameScene::Instance;
+  }
+
+  static constexpr int64_t kFrame = 16667;
+  static void Frames(int n = 1) {
+    for (int i = 0; i < n; ++i) rt::Engine::Get().Step(kFrame);
+  }
+  static void Advance(double seconds, int64_t frame = kFrame) { rt::Engine::Get().Advance(seconds, frame); }
+
+  // One stroke through the cells, one frame per cell.
+  static void Stroke(const std::vector<BrickPos>& cells) {
+    WormGameScene* s = WormGameScene::Instance;
+    rt::Input& in = rt::Engine::Get().input();
+    in.PointerDown(0, s->CellToScreen(cells.front().x, cells.front().y));
+    Frames();
+    for (size_t i = 1; i < cells.size(); ++i) {
+      in.PointerMove(0, s->CellToScreen(cells[i].x, cells[i].y));
+      Frames();
+    }
+    in.PointerUp(0, s->CellToScreen(cells.back().x, cells.back().y));
+    Frames();
+  }
+  static void Tap(BrickPos cell) { Stroke({cell}); }
+
+ private:
+  TempDir dir_;
+};
+
+inline ElementView* First(WormType type) {
+  auto& list = WormGameScene::Instance->GetElementList(type);
+  return list.empty() ? nullptr : list.front();
+}
+
+// The cells an element stands on while the game clock runs, in order, until the run has ended
+// or `seconds` have passed.
+inline std::vector<BrickPos> TraceUntilEnd(ElementView* element, double seconds = 30) {
+  std::vector<BrickPos> trace{element->brickPos};
+  rt::Engine& e = rt::Engine::Get();
+  int64_t end = e.NowMicros() + rt::SecondsToMicros(seconds);
+  WormGameScene* s = WormGameScene::Instance;
+  while (e.NowMicros() < end && (s->gameStep == GameStep::Start || s->gameStep == GameStep::Draw)) {
+    e.Step(10000);
+    if (!(element->brickPos == trace.back())) trace.push_back(element->brickPos);
+  }
+  return trace;
+}
+
+inline std::string Cells(const std::vector<BrickPos>& cells) {
+  std::string s;
+  for (const BrickPos& c : cells) s += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+  return s;
+}
+
+}  // namespace boardkit
