@@ -1,6 +1,8 @@
 #include "runtime/UIButton.h"
 
 #include "runtime/Node.h"
+#include "runtime/Resources.h"
+#include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
 
 namespace rt {
@@ -25,12 +27,30 @@ void UIButton::Press() {
 void UIButton::SetPressedLook(bool pressed) {
   if (pressed == pressedLook_) return;
   pressedLook_ = pressed;
+  auto* image = node()->GetComponent<UIImage>();
   if (pressed) {
     restScale_ = node()->localScale;
     node()->localScale = restScale_ * pressedScale;
+    restSprite_ = image ? image->sprite : nullptr;
+    if (restSprite_)
+      if (const Atlas* atlas = Resources::LoadAtlas(restSprite_->atlas))
+        if (const Sprite* twin = atlas->Get(restSprite_->name + "_pressed")) image->sprite = twin;
   } else {
     node()->localScale = restScale_;
+    if (image && restSprite_) image->sprite = restSprite_;
+    restSprite_ = nullptr;
   }
+}
+
+void UIButton::Update(float) {
+  int now = IsInteractable() ? 1 : 0;
+  if (now == shownInteractable_) return;
+  // Only a change is applied, so a colour set by the screen itself stays.
+  if (auto* image = node()->GetComponent<UIImage>()) {
+    if (now == 0) image->color = image->color * disabledTint;
+    else if (shownInteractable_ == 0) image->color = {image->color.r / disabledTint.r, image->color.g / disabledTint.g, image->color.b / disabledTint.b, image->color.a};
+  }
+  shownInteractable_ = now;
 }
 
 void UIToggle::SetIsOn(bool on, bool notify) {

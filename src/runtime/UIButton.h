@@ -7,6 +7,7 @@
 namespace rt {
 
 class UIGraphic;
+struct Sprite;
 
 // A pressable control; clicks when a touch that began on it ends on it.
 class UIButton : public Component {
@@ -17,11 +18,16 @@ class UIButton : public Component {
   Color disabledTint = Color::Rgb(160, 160, 160);
   bool IsInteractable() const;  // own flag and every canvas group above
   void Press();                 // runs onClick when interactable
+  // Pressed: a little smaller, and the picture's "<name>_pressed" twin when the atlas has one.
   void SetPressedLook(bool pressed);
+  // Greys the picture out while the button can't be pressed.
+  void Update(float deltaSeconds) override;
 
  private:
   bool pressedLook_ = false;
   Vec3 restScale_{1, 1, 1};
+  const Sprite* restSprite_ = nullptr;
+  int shownInteractable_ = -1;
 };
 
 // An on/off switch; `graphic` is shown while on.
