@@ -1,9 +1,11 @@
 #include "shell/RateManager.h"
 
 #include "runtime/Log.h"
+#include "shell/AndroidUtils.h"
 
 bool RateManager::LaunchAppReview() {
   ++reviewRequests;
   rt::LogInfo("RateManager: in-app review requested");
+  AndroidUtils::Instance()->CallStatic("launchAppReview");
   return true;
 }
