@@ -1,0 +1,213 @@
+"""Levels drawn as text maps, turned into level records.
+
+One character a cell, the first line is the top row:
+  .  empty            S  sheep             W  wolf            #  level stake
+  +  solution stake (an empty cell whose stake is part of the level's points)
+  G  grass 1x1        g  grass: a 2x2 or 3x3 block of g
+  ~  river (horizontal run)   =  bridge on a horizontal river
+  |  river (vertical run)     H  bridge on a vertical river
+  ^  raft at the bottom end of a vertical river (rides up)
+  v  raft at the top end of a vertical river (rides down)
+  o  stone 1x1        O  stone: a 2x2 block of O
+  x  hole
+Runs of river longer than six cells are cut into near-equal pieces.
+"""
+
+KIND_SHEEP, KIND_WOLF, KIND_WOOD = 1, 2, 3
+KIND_RIVER_H = {n: 9 + n for n in range(1, 7)}
+KIND_RIVER_V = {n: 15 + n for n in range(1, 7)}
+KIND_BRIDGE_H, KIND_BRIDGE_V, KIND_RAFT = 22, 23, 24
+KIND_GRASS = {1: 25, 2: 26, 3: 27}
+KIND_STONE = {1: 28, 2: 29}
+KIND_HOLE = 30
+
+H_RIVER = set("~=")
+V_RIVER = set("|H^v")
+
+
+class MapError(Exception):
+    pass
+
+
+def parse_map(text):
+    rows = [r.strip() for r in text.strip("\n").splitlines() if r.strip()]
+    width = len(rows[0])
+    if any(len(r) != width for r in rows):
+        raise MapError("rows of unequal length")
+    height = len(rows)
+    cell = {}
+    for i, r in enumerate(rows):
+        y = height - 1 - i
+        for x, ch in enumerate(r):
+            cell[(x, y)] = ch
+    return width, height, cell
+
+
+def _segments(cells_sorted, limit=6):
+    """Cut a run of consecutive cells into near-equal pieces of at most `limit`."""
+    n = len(cells_sorted)
+    parts = -(-n // limit)
+    out, start = [], 0
+    for p in range(parts):
+        size = n // parts + (1 if p < n % parts else 0)
+        out.append(cells_sorted[start:start + size])
+        start += size
+    return out
+
+
+def _runs(cell, width, height, members, horizontal):
+    runs = []
+    if horizontal:
+        for y in range(height - 1, -1, -1):
+            x = 0
+            while x < width:
+                if cell[(x, y)] in members:
+                    run = []
+                    while x < width and cell[(x, y)] in members:
+                        run.append((x, y))
+                        x += 1
+                    runs.append(run)
+                else:
+                    x += 1
+    else:
+        for x in range(width):
+            y = 0
+            while y < height:
+                if cell[(x, y)] in members:
+                    run = []
+                    while y < height and cell[(x, y)] in members:
+                        run.append((x, y))
+                        y += 1
+                    runs.append(run)
+                else:
+                    y += 1
+    return runs
+
+
+def _blocks(cell, width, height, ch):
+    seen, out = set(), []
+    for y in range(height - 1, -1, -1):
+        for x in range(width):
+            if cell[(x, y)] != ch or (x, y) in seen:
+                continue
+            comp, stack = [], [(x, y)]
+            seen.add((x, y))
+            while stack:
+                c = stack.pop()
+                comp.append(c)
+                for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    q = (c[0] + d[0], c[1] + d[1])
+                    if q in cell and cell[q] == ch and q not in seen:
+                        seen.add(q)
+                        stack.append(q)
+            xs = sorted({c[0] for c in comp})
+            ys = sorted({c[1] for c in comp})
+            n = len(xs)
+            if len(ys) != n or len(comp) != n * n or n not in (2, 3):
+                raise MapError("block of %r at %s is not a 2x2 or 3x3 square" % (ch, (x, y)))
+            out.append((n, xs[0], ys[0]))
+    return out
+
+
+def build_level(level_id, text, wood=None, slack=0):
+    """Returns the level record for a map. `wood` defaults to the number of solution stakes plus
+    `slack`."""
+    width, height, cell = parse_map(text)
+    bricks = {k: [] for k in ("river", "bridge", "raft", "stone", "hole", "grass", "wood", "sheep", "wolf")}
+
+    def add(group, x, y, kid):
+        bricks[group].append({"x": x, "y": y, "id": kid, "f": 0})
+
+    for run in _runs(cell, width, height, H_RIVER, True):
+        for seg in _segments(run):
+            n = len(seg)
+            add("river", seg[0][0] + n // 2, seg[0][1], KIND_RIVER_H[n])
+    rafts = []
+    for run in _runs(cell, width, height, V_RIVER, False):
+        for seg in _segments(run):
+            n = len(seg)
+            anchor = seg[0][1] + n // 2
+            add("river", seg[0][0], anchor, KIND_RIVER_V[n])
+            for (x, y) in seg:
+                ch = cell[(x, y)]
+                if ch == "^":
+                    if y != seg[0][1] or y > anchor:
+                        raise MapError("raft ^ at %s must stand on the bottom of its river" % ((x, y),))
+                    rafts.append((x, y))
+                elif ch == "v":
+                    if y != seg[-1][1] or y <= anchor:
+                        raise MapError("raft v at %s must stand on the top of a river of 3 or more" % ((x, y),))
+                    rafts.append((x, y))
+    for y in range(height - 1, -1, -1):
+        for x in range(width):
+            ch = cell[(x, y)]
+            if ch == "=":
+                add("bridge", x, y, KIND_BRIDGE_H)
+            elif ch == "H":
+                add("bridge", x, y, KIND_BRIDGE_V)
+            elif ch in "^v":
+                add("raft", x, y, KIND_RAFT)
+            elif ch == "o":
+                add("stone", x, y, KIND_STONE[1])
+            elif ch == "x":
+                add("hole", x, y, KIND_HOLE)
+            elif ch == "G":
+                add("grass", x, y, KIND_GRASS[1])
+            elif ch == "#":
+                add("wood", x, y, KIND_WOOD)
+            elif ch == "S":
+                add("sheep", x, y, KIND_SHEEP)
+            elif ch == "W":
+                add("wolf", x, y, KIND_WOLF)
+            elif ch not in ".+gO~|":
+                if ch not in "=H^v":
+                    raise MapError("unknown map character %r" % ch)
+    for n, x0, y0 in _blocks(cell, width, height, "g"):
+        add("grass", x0 + n // 2, y0 + n // 2, KIND_GRASS[n])
+    for n, x0, y0 in _blocks(cell, width, height, "O"):
+        if n != 2:
+            raise MapError("stones come 1x1 or 2x2")
+        add("stone", x0 + 1, y0 + 1, KIND_STONE[2])
+    grass_blocks = bricks["grass"]
+    bricks["grass"] = grass_blocks
+    points = [{"x": x, "y": y} for y in range(height - 1, -1, -1) for x in range(width)
+              if cell[(x, y)] == "+"]
+    order = ("river", "bridge", "raft", "stone", "hole", "grass", "wood", "sheep", "wolf")
+    all_bricks = [b for g in order for b in bricks[g]]
+    wood_count = wood if wood is not None else len(points) + slack
+    return {"id": level_id, "width": width, "height": height, "woodCount": wood_count,
+            "bricks": all_bricks, "points": points}
+
+
+def occupied_cells(level, kinds):
+    from sim import footprint
+    occ = set()
+    for b in level["bricks"]:
+        k = kinds[b["id"]]
+        occ.update(footprint(b["x"], b["y"], k.w, k.h))
+    return occ
+
+
+def render(level, kinds, stakes=(), trails=None):
+    """Text picture of a level (same legend as the maps), for reports."""
+    from sim import footprint
+    w, h = level["width"], level["height"]
+    g = {(x, y): "." for x in range(w) for y in range(h)}
+    sym = {1: "S", 2: "W", 3: "#", 22: "=", 23: "H", 24: "R", 25: "G", 26: "g", 27: "g", 28: "o",
+           29: "O", 30: "x"}
+    for b in level["bricks"]:
+        k = kinds[b["id"]]
+        s = sym.get(b["id"])
+        if s is None:
+            s = "~" if k.w > 1 or b["id"] in KIND_RIVER_H.values() else "|"
+        for c in footprint(b["x"], b["y"], k.w, k.h):
+            if c in g:
+                g[c] = s
+    if trails:
+        for cells, ch in trails:
+            for c in cells:
+                if c in g and g[c] == ".":
+                    g[c] = ch
+    for (x, y) in stakes:
+        g[(x, y)] = "+"
+    return "\n".join("".join(g[(x, y)] for x in range(w)) for y in range(h - 1, -1, -1))

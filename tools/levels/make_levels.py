@@ -1,0 +1,65 @@
+"""Builds the level tables from designs.py, checks every level on the Python model and writes
+assets/Corvale/Config/LevelConfigs.json (levels 1-40) and LevelConfigs_2.json (the rest).
+
+  python3 make_levels.py            check and write
+  python3 make_levels.py --check    check only
+  python3 make_levels.py --solve    also report the smallest stake count found per level
+"""
+import json
+import os
+import sys
+
+from board import build_level
+from check import verify, solve
+from designs import LEVELS
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONFIG = os.path.join(HERE, "..", "..", "assets", "Corvale", "Config")
+FIRST_FILE_LAST_ID = 40
+
+
+def dump(levels):
+    out = ["["]
+    for i, lv in enumerate(levels):
+        bricks = ",\n".join('      {"x": %d, "y": %d, "id": %d, "f": %d}' % (b["x"], b["y"], b["id"], b["f"])
+                            for b in lv["bricks"])
+        points = ", ".join('{"x": %d, "y": %d}' % (p["x"], p["y"]) for p in lv["points"])
+        out.append('  {\n    "id": %d, "width": %d, "height": %d, "woodCount": %d,\n'
+                   '    "bricks": [\n%s\n    ],\n    "points": [%s]\n  }%s'
+                   % (lv["id"], lv["width"], lv["height"], lv["woodCount"], bricks, points,
+                      "," if i + 1 < len(levels) else ""))
+    out.append("]")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    levels = []
+    failed = 0
+    for n, d in enumerate(LEVELS, start=1):
+        lv = build_level(n, d["map"], d.get("wood"), d.get("slack", 0))
+        levels.append(lv)
+        problems, notes = verify(lv)
+        line = "%2d %2dx%-2d wood %d pts %d  %-44s" % (n, lv["width"], lv["height"], lv["woodCount"],
+                                                     len(lv["points"]), d.get("note", ""))
+        if "--solve" in sys.argv:
+            k, sols = solve(lv, len(lv["points"]))
+            line += " min %s (%s%d)" % (k, ">=" if len(sols) >= 50 else "", len(sols))
+        print(line + ("  OK" if not problems else "  PROBLEMS"))
+        for p in problems:
+            print("     !", p)
+        for p in notes:
+            print("     -", p)
+        failed += bool(problems)
+    print("%d levels, %d with problems" % (len(levels), failed))
+    if "--check" in sys.argv or "--solve" in sys.argv or failed:
+        return 1 if failed else 0
+    with open(os.path.join(CONFIG, "LevelConfigs.json"), "w") as f:
+        f.write(dump(levels[:FIRST_FILE_LAST_ID]))
+    with open(os.path.join(CONFIG, "LevelConfigs_2.json"), "w") as f:
+        f.write(dump(levels[FIRST_FILE_LAST_ID:]))
+    print("wrote %d + %d levels" % (min(len(levels), FIRST_FILE_LAST_ID), max(0, len(levels) - FIRST_FILE_LAST_ID)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
