@@ -256,17 +256,18 @@ void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float bo
   float k = std::min({1.0f, size.x / std::max(1.0f, dl + dr), size.y / std::max(1.0f, dt + db)});
   dl *= k, dr *= k, dt *= k, db *= k;
   float x0 = center.x - size.x / 2, y0 = center.y - size.y / 2;
-  float sx[4] = {0, sl, tw - sr, static_cast<float>(tw)};
-  float sy[4] = {0, st, th - sb, static_cast<float>(th)};
-  float dx[4] = {x0, x0 + dl, x0 + size.x - dr, x0 + size.x};
-  float dy[4] = {y0, y0 + dt, y0 + size.y - db, y0 + size.y};
+  // Whole-pixel edges shared by neighbouring pieces, so no seam shows at any scale.
+  auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+  int sx[4] = {0, px(sl), px(tw - sr), tw};
+  int sy[4] = {0, px(st), px(th - sb), th};
+  int dx[4] = {px(x0), px(x0 + dl), px(x0 + size.x - dr), px(x0 + size.x)};
+  int dy[4] = {px(y0), px(y0 + dt), px(y0 + size.y - db), px(y0 + size.y)};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
-      SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]), static_cast<int>(sx[i + 1] - sx[i]),
-                   static_cast<int>(sy[j + 1] - sy[j])};
-      SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+      SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(sdl_, tex, &src, &dst);
+      SDL_RenderCopy(sdl_, tex, &src, &dst);
     }
 }
 

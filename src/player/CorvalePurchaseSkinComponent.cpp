@@ -1,0 +1,109 @@
+#include "player/CorvalePurchaseSkinComponent.h"
+
+#include <string>
+
+#include "flow/GameMan.h"
+#include "player/LackDiamondsComponent.h"
+#include "player/PlayerMan.h"
+#include "player/StoreMan.h"
+#include "runtime/Localization.h"
+#include "runtime/Resources.h"
+#include "runtime/UIBuild.h"
+#include "shell/Utils.h"
+
+namespace {
+using namespace rt;
+constexpr Color kInk = Color::Rgb(58, 45, 42);
+constexpr float kPanelW = 600, kPanelH = 760;
+
+Node* BuildPurchaseSkinView(Node* parent) {
+  const std::string ui = std::string(kGamePrefix) + "UI";
+  Node* root = ui::Fill(parent, "PurchaseSkinView");
+  auto* offer = root->AddComponent<CorvalePurchaseSkinComponent>();
+
+  Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  UIText* title = ui::Text(panel, "lblTitle", Localization::Get("purchase_skin_title"), 54, kInk, ui::kTop, {0, -72},
+                           {kPanelW - 180, 76});
+  title->bold = true;
+  ui::IconButton(panel, "OnCloseClicked", ui, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
+                 [offer] { offer->OnCloseClicked(); });
+
+  UIImage* glow = ui::Sliced(panel, "ndSkin", ui, "panel", ui::kTop, {0, -290}, {300, 300});
+  glow->color = Color::Rgb(250, 226, 186);
+  UIImage* skin = ui::Image(glow->node(), "skinImage", std::string(kGamePrefix) + "SkinsUI", "skin_1", ui::kCenter,
+                            {0, 0}, {250, 250});
+  skin->preserveAspect = true;
+  skin->raycastTarget = false;
+
+  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("purchase_skin_info"), 34, kInk, ui::kBottom, {0, 228},
+                          {kPanelW - 80, 100});
+  info->wrap = true;
+
+  UIButton* buy = ui::Button(panel, "OnBuyClicked", ui, "btn_green", "", ui::kBottom, {0, 104}, {330, 110},
+                             [offer] { offer->OnBuyClicked(); });
+  UIImage* gem = ui::Image(buy->node(), "icon", ui, "diamond", ui::kCenter, {-50, 2}, {60, 60});
+  gem->preserveAspect = true;
+  gem->raycastTarget = false;
+  UIText* price = ui::Text(buy->node(), "lblPrice", "200", 46, Color::Rgb(255, 255, 255), ui::kCenter, {30, 4},
+                           {120, 60});
+  price->bold = true;
+  price->outlineColor = Color::Rgb(0, 0, 0, 100);
+  price->outlineWidth = 2;
+  offer->skinImage = skin;
+  offer->lblPrice = price;
+  return root;
+}
+}  // namespace
+
+void CorvalePurchaseSkinComponent::RegisterTemplate() {
+  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildPurchaseSkinView);
+}
+
+CorvalePurchaseSkinComponent* CorvalePurchaseSkinComponent::CreateAndPop(int id, ItemType type,
+                                                                         std::function<void(bool)> callback) {
+  if (!Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  auto* offer = CreateView<CorvalePurchaseSkinComponent>(kViewPath);
+  if (!offer) {
+    if (callback) callback(false);
+    return nullptr;
+  }
+  offer->InitWith(id, type, std::move(callback));
+  DialogManager::Instance()->Popup(offer->node(), DialogOptions{{"withoutAnim", "true"}});
+  return offer;
+}
+
+void CorvalePurchaseSkinComponent::InitWith(int id, ItemType type, std::function<void(bool)> callback) {
+  skinConfigId = id;
+  skinType = type;
+  closeCallback = std::move(callback);
+  Utils::UpdateSkin(skinImage, id, type);
+  if (lblPrice) lblPrice->text = std::to_string(GameMan::Instance()->GetRandomUnlockDiamonds(type));
+}
+
+void CorvalePurchaseSkinComponent::OnBuyClicked() {
+  PlayButtonSound();
+  if (node()->destroyed()) return;
+  const int price = GameMan::Instance()->GetRandomUnlockDiamonds(skinType);
+  PlayerMan* pm = PlayerMan::Instance();
+  if (pm->GetDiamonds() < price) {
+    LackDiamondsComponent::CreateAndPop(nullptr);
+    return;
+  }
+  StoreMan::Instance()->ClaimSkin(skinConfigId, skinType);
+  pm->AddDiamonds(-price, "purchase_skin");
+  purchased = true;
+  Finish();
+}
+
+void CorvalePurchaseSkinComponent::OnCloseClicked() {
+  PlayButtonSound();
+  Finish();
+}
+
+void CorvalePurchaseSkinComponent::Finish() {
+  if (node()->destroyed()) return;
+  auto callback = std::move(closeCallback);
+  closeCallback = nullptr;
+  Close();
+  if (callback) callback(purchased);
+}

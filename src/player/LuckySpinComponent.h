@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+
+#include "shell/DialogComponent.h"
+
+namespace rt {
+class UIText;
+}
+
+// The slot view of a video reward: counts through random numbers of a range and stops on the
+// value drawn beforehand, then closes itself. It has no buttons.
+class LuckySpinComponent : public DialogComponent {
+ public:
+  // Registered without the game's resource prefix.
+  static constexpr const char* kViewPath = "Prefabs/SlotView";
+  static constexpr int kSpinCount = 10;
+  static constexpr double kStepSeconds = 0.3;
+  static constexpr double kHoldSeconds = 1.0;  // the final value stays this long
+
+  rt::UIText* lblMulti = nullptr;
+  rt::UIText* lblRange = nullptr;
+  int multiNum = 1;
+  int spinCount = 0;
+  std::array<int, 2> range{0, 0};  // lowest and highest number shown
+  std::function<void()> randomEndCallback;
+
+  // The two video rewards of a surprise size, drawn before the video and revealed by the spin.
+  // Random diamonds: after the spin the reward dialog shows "+n"; callback(n) once that closes.
+  // The caller adds the diamonds. A video that does not pay out gives callback(0), no spin.
+  static void CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback);
+  // Random multiplier: callback(multi) once the spin has closed, or callback(0).
+  static void CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback);
+
+  // Opens the spin stopping on `multi`; endCallback runs after the view has closed.
+  static LuckySpinComponent* CreateAndPop(int multi, std::array<int, 2> range, std::function<void()> endCallback);
+  static void RegisterTemplate();
+
+  void InitWith(int multi, std::array<int, 2> range, std::function<void()> endCallback);
+  void Step();
+
+ private:
+  void Finish();
+};
