@@ -1,17 +1,65 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "config/ConfigTypes.h"
+#include "shell/AdsManager.h"
 #include "shell/PersistentSingleton.h"
 
-// The store. Minimal for now: a rewarded video "plays" at once and pays out as
-// rewardVideoResult says, until the ads layer shows real ones.
-class StoreMan : public PersistentSingleton<StoreMan> {
+struct SkinConfig;
+
+// The store: turns rewarded videos into rewards and hands out the small reward dialogs.
+class StoreMan : public PersistentSingleton<StoreMan>, public IAdListener {
  public:
-  static inline bool rewardVideoResult = true;
+  // Name of the store's object; rewarded videos are shown under it as placement.
+  static constexpr const char* kObjectName = "StoreMan";
+  // What a video without a result handler pays, and the lack-of-diamonds video.
+  static constexpr int kWatchAdsDiamonds = 50;
+  // Wait after a video closes before its payout is settled.
+  static constexpr double kPayoutDelaySeconds = 0.5;
+  static constexpr const char* kGameName = "Corvale";
+
+  // Test and development switch. Unset (the default), requests go to the ad network. Set, the
+  // ad network is not asked: every request is answered at once, as a video watched to the end
+  // (true, with the usual payout) or one that did not pay out (false).
+  static inline std::optional<bool> rewardVideoResult;
+  // Requests made since the process started, and the reward name of the last one.
   static inline int rewardVideoRequests = 0;
   static inline std::string lastRewardName;
 
-  // Shows the rewarded video of that placement and reports whether it paid out.
+  std::string rewardVideoName;
+  std::function<void(bool)> watchAdsAction;
+  bool isRewarded = false;
+
+  void SingletonInit() override;
+  void OnDestroy() override;
+
+  // Registers the store as the ad manager's listener; again changes nothing.
+  void Init();
+  // Shows a rewarded video under rewardName; resultAction (may be empty) learns whether it paid
+  // out. Without a handler a paid video gives the default 50 diamonds.
   void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction);
+  // The two random reward flows: a video, then the spin reveals the amount or the multiplier.
+  void CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback);
+  void CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback);
+
+  // IAdListener
+  void OnRewardedVideoFinished(bool rewarded) override;
+  void OnInterstitialAdEnd(const std::string& channelName) override;
+  void OnShowVideoAdBegin() override;
+  void OnShowVideoAdEnd() override;
+
+  // The reward dialog with a diamond and "+count"; on closing adds the diamonds, then runs end.
+  void ShowDiamondsDlg(int count, std::function<void()> end = nullptr);
+  // The reward dialog with the item's picture and "+count"; on closing adds the items, then end.
+  void ShowGetProItemDlg(ItemType type, int count, std::function<void()> end = nullptr);
+
+  // Skins: a random unlock paid with diamonds, and a skin bought or given.
+  void OnRandomSkinOwned(const SkinConfig& skinCfg, int unlockDiamonds, ItemType itemType);
+  void ClaimSkin(int skinId, ItemType itemType);
+
+ private:
+  void Payout();
+  void FinishWithoutPayout();
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // This game's constants. Event names equal their constant's name.
@@ -24,6 +25,27 @@ struct Constant {
   static constexpr const char* UpdateElementCell = "UpdateElementCell";
   static constexpr const char* OpenKeyBox = "OpenKeyBox";
   static constexpr const char* UpdateDarkMode = "UpdateDarkMode";
+
+  // Weighted draws, rows of {lowest, highest, percent}: diamonds of the replay video reward and
+  // the multiplier of the first-win reward.
+  static constexpr std::array<std::array<int, 3>, 4> MultiDiamondsPossibility{
+      {{21, 40, 10}, {41, 60, 40}, {61, 80, 35}, {81, 100, 15}}};
+  static constexpr std::array<std::array<int, 3>, 5> MultiClaimPossibility{
+      {{5, 7, 10}, {8, 10, 20}, {11, 13, 30}, {14, 16, 30}, {17, 20, 10}}};
+  // Inclusive ranges {lowest, highest}.
+  static constexpr std::array<int, 2> MultiClaimRange{5, 20};
+  static constexpr std::array<int, 2> MultiDiamondsRange{20, 100};
+  // Columns and rows of the design tool's board.
+  static constexpr std::array<int, 2> BrickSize{24, 24};
+  static constexpr int32_t MaxEnergy = 5;
+  static constexpr int64_t UnlimitedEnergyTimeInSecs = 30000;
+  static constexpr int32_t ApiVersion = 0;
+  // The game's share page; a build setting (AppConstant.cpp).
+  static const char* const ShareUrl;
+
+  static constexpr int32_t WatchAdsDiamonds = 50;
+  static constexpr int32_t RandomUnlockDiamonds = 200;
+  static constexpr int32_t PassRewardDiamonds = 5;
 };
 
 // Payload of "UpdateDiamonds": the balance after the change and the change (negative when spending).

@@ -2,12 +2,13 @@
 
 #include "config/ConfigMan.h"
 #include "player/PlayerMan.h"
+#include "player/StoreMan.h"
 
 bool LogicMan::StartGame() {
   if (started) return true;
   started = true;
   bool ok = ConfigMan::Instance()->Reload();
   PlayerMan::Instance()->InitData();
-  // The store's initialisation comes next.
+  StoreMan::Instance()->Init();
   return ok;
 }

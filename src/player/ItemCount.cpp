@@ -1,0 +1,93 @@
+#include "player/ItemCount.h"
+
+#include "board/WormGameScene.h"
+#include "config/ConfigMan.h"
+#include "flow/GameMan.h"
+#include "player/CorvaleShopComponent.h"
+#include "player/PlayerMan.h"
+#include "runtime/Node.h"
+#include "runtime/UIBuild.h"
+#include "shell/Constant.h"
+#include "shell/DialogComponent.h"
+#include "shell/TTEventDispatcher.h"
+
+void ItemCount::Start() {
+  TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateItem, this, &ItemCount::OnRefreshCount);
+  listening_ = true;
+  OnRefreshCount();
+}
+
+void ItemCount::OnDestroy() {
+  if (listening_ && TTEventDispatcher::HasInstance())
+    TTEventDispatcher::Instance()->RemoveEventListener(Constant::UpdateItem, this, &ItemCount::OnRefreshCount);
+  listening_ = false;
+}
+
+std::string ItemCount::CountText(int count) { return count >= 100 ? "99+" : std::to_string(count); }
+
+void ItemCount::OnRefreshCount() {
+  int count = PlayerMan::Instance()->GetItemCount(type);
+  bool none = count <= 0;
+  if (ndAdd) ndAdd->SetActive(none);
+  if (ndCount) ndCount->SetActive(!none);
+  if (!none && lblCount) lblCount->text = CountText(count);
+}
+
+int ItemCount::CurrentLevelId() { return GameMan::Instance()->levelConfig.id; }
+
+bool ItemCount::CanUseItem(int levelId) const {
+  bool can = WormGameScene::Instance ? WormGameScene::Instance->CanUseItem(type) : true;
+  if (type == ItemType::HINT && PlayerMan::Instance()->IsItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), levelId))
+    can = false;
+  return can;
+}
+
+void ItemCount::OnUseItemClicked() {
+  DialogComponent::PlayButtonSound();
+  bool can = CanUseItem(CurrentLevelId());
+  int count = PlayerMan::Instance()->GetItemCount(type);
+  if (can && count > 0) {
+    PlayerMan::Instance()->UseItem(type);
+    UseItemInScene();
+  } else if (!can && count != 0) {
+    // Not usable now: nothing happens.
+  } else {
+    CorvaleShopComponent::CreateAndPop(ShopType::Item);
+  }
+}
+
+void ItemCount::UseItemInScene() {
+  if (type == ItemType::HINT)
+    PlayerMan::Instance()->SetItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), CurrentLevelId(), true);
+  if (WormGameScene::Instance) WormGameScene::Instance->UseItem(type);
+}
+
+ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos) {
+  using namespace rt;
+  const std::string atlas = std::string(kGamePrefix) + "UI";
+  UIButton* button = ui::Button(parent, name, atlas, "btn_blue", "", anchor, pos, {132, 124}, nullptr);
+  Node* root = button->node();
+  auto* counter = root->AddComponent<ItemCount>();
+  counter->type = type;
+  button->onClick = [counter] { counter->OnUseItemClicked(); };
+
+  const PropConfig* prop = ConfigMan::Instance()->GetPropItemConfig(type);
+  UIImage* icon = ui::Image(root, "spIcon", atlas, "", ui::kCenter, {0, 6}, {80, 80});
+  icon->sprite = prop ? prop->GetSprite() : nullptr;
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+
+  UIImage* count = ui::Image(root, "ndCount", atlas, "badge", ui::kTopRight, {-4, -6}, {78, 54});
+  count->raycastTarget = false;
+  UIText* label = ui::Text(count->node(), "lblCount", "", 28, Color::Rgb(255, 255, 255), ui::kCenter, {0, 1}, {62, 38});
+  label->bold = true;
+  UIImage* add = ui::Sliced(root, "ndAdd", atlas, "btn_green", ui::kTopRight, {-6, -6}, {54, 54});
+  add->raycastTarget = false;
+  UIText* plus = ui::Text(add->node(), "Text", "+", 40, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {44, 44});
+  plus->bold = true;
+
+  counter->ndCount = count->node();
+  counter->lblCount = label;
+  counter->ndAdd = add->node();
+  return counter;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "config/ConfigTypes.h"
+#include "runtime/Component.h"
+#include "runtime/Math.h"
+
+namespace rt {
+class Node;
+class UIText;
+}  // namespace rt
+
+// The counter on a booster button: how many of its kind the player holds, or a get-more mark at
+// none. A press spends one in the level, or opens the shop's item tab when none are left.
+class ItemCount : public rt::Component {
+ public:
+  ItemType type = ItemType::HINT;
+  rt::Node* ndAdd = nullptr;    // get-more badge, shown at count 0
+  rt::Node* ndCount = nullptr;  // count badge
+  rt::UIText* lblCount = nullptr;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  void OnRefreshCount();
+  // "99+" from 100 on.
+  static std::string CountText(int count);
+  // Whether the kind may be spent now on that level; a hint already shown there may not.
+  bool CanUseItem(int levelId) const;
+  void OnUseItemClicked();
+  void UseItemInScene();
+
+  // A booster button named `name` carrying the counter for `type`, under parent.
+  static ItemCount* Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos);
+
+ private:
+  static int CurrentLevelId();
+  bool listening_ = false;
+};
