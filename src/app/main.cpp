@@ -27,6 +27,9 @@ int RunWindow() {
     int64_t dt = std::min<int64_t>(static_cast<int64_t>((now - last) / freq * 1e6), 50000);
     last = now;
     e.Step(dt);
+    // Without vsync (a virtual display) keep to about 60 frames a second.
+    double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
   }
   return 0;
 }

@@ -6,42 +6,37 @@
 #include "board/GameSceneBuilder.h"
 #include "board/LevelChecker.h"
 #include "flow/GameMan.h"
+#include "flow/LevelScene.h"
+#include "flow/StartScene.h"
 #include "runtime/ContactSheet.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "runtime/UIBuild.h"
-#include "shell/LogicMan.h"
-
-namespace {
-void BuildStartScene() {
-  using namespace rt;
-  ui::MakeCamera("Main Camera", Color::Rgb(126, 196, 104));
-  Node* canvas = ui::MakeCanvas("Canvas");
-  ui::NativeImage(canvas, "logo", "Corvale/UI", "logo", ui::kCenter, {0, 220});
-  UIText* title = ui::Text(canvas, "lblTitle", "Corvale", 96, Color::Rgb(255, 255, 255), ui::kCenter, {0, -40}, {640, 140});
-  title->bold = true;
-  title->outlineColor = Color::Rgb(40, 70, 30);
-  title->outlineWidth = 4;
-  ui::Text(canvas, "lblSub", "Fence the wolves. Save the sheep.", 36, Color::Rgb(40, 70, 30), ui::kCenter, {0, -130},
-           {640, 60});
-}
-}  // namespace
+#include "shell/GamePrepare.h"
+#include "shell/LoadingScene.h"
 
 void GameApp::Register() {
-  rt::Engine::Get().RegisterScene("StartScene", BuildStartScene);
+  LoadingScene::RegisterScenes();
+  StartScene::RegisterScenes();
+  LevelScene::RegisterScene();
   RegisterGameScene();
 }
 
 bool GameApp::Start(const Options& options) {
-  if (!LogicMan::Instance()->StartGame()) return false;
   Register();
-  std::string scene = options.scene.empty() ? "StartScene" : options.scene;
-  if (!rt::Engine::Get().HasScene(scene)) {
-    rt::LogError("no scene named " + scene);
+  rt::Engine& engine = rt::Engine::Get();
+  if (options.scene.empty() || options.scene == LoadingScene::kSceneName) {
+    engine.LoadScene(LoadingScene::kSceneName);
+    return true;
+  }
+  if (!engine.HasScene(options.scene)) {
+    rt::LogError("no scene named " + options.scene);
     return false;
   }
-  if (scene == "GameScene" && options.level > 0) GameMan::Instance()->currentLevel = options.level;
-  rt::Engine::Get().LoadScene(scene);
+  // Straight into a scene: the same start-up without the presentation.
+  engine.CreateNode("GamePrepare")->AddComponent<GamePrepare>();
+  LoadingScene::StartServices();
+  if (options.scene == "GameScene" && options.level > 0) GameMan::Instance()->currentLevel = options.level;
+  engine.LoadScene(options.scene);
   return true;
 }
 

@@ -1,0 +1,137 @@
+#include "flow/CorvaleLevelSceneItem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/LevelsMan.h"
+#include "flow/GameMan.h"
+#include "player/PlayerMan.h"
+#include "runtime/Engine.h"
+#include "runtime/Resources.h"
+#include "runtime/UIBuild.h"
+#include "shell/AudioPlayer.h"
+
+namespace {
+using namespace rt;
+
+constexpr const char* kUI = "Corvale/UI";
+constexpr const char* kSquareUI = "Corvale/SquareUI";
+const Color kInk = Color::Rgb(255, 255, 255);
+
+UIText* Caption(Node* parent, const std::string& name, float size, Vec2 anchor, Vec2 pos, Vec2 box) {
+  UIText* t = ui::Text(parent, name, "", size, kInk, anchor, pos, box);
+  t->bold = true;
+  t->outlineColor = Color::Rgb(0, 0, 0, 110);
+  t->outlineWidth = 2;
+  return t;
+}
+
+Node* BuildLevelItem(Node* parent) {
+  using Item = CorvaleLevelItemComponent;
+  UIImage* face = ui::Sliced(parent, "LevelItem", kUI, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  Node* root = face->node();
+  auto* item = root->AddComponent<Item>();
+  auto* button = root->AddComponent<UIButton>();
+  button->pressedScale = 0.96f;
+  button->onClick = [item] { item->LevelClicked(); };
+
+  // Open: a strip with the level number and the skipped mark over the board.
+  item->ndUnLock = ui::Fill(root, "ndUnLock");
+  item->ndLevel = ui::Rect(item->ndUnLock, "ndLevel", ui::kBottom, {0, 12 + Item::kBoardRoom.y / 2}, Item::kBoardRoom);
+  UIImage* tab = ui::Sliced(item->ndUnLock, "tabLevel", kUI, "btn_green", ui::kTopLeft, {66, -28}, {112, 44});
+  tab->raycastTarget = false;
+  item->lblLevel = Caption(tab->node(), "lblLevel", 26, ui::kCenter, {0, 2}, {100, 36});
+  UIImage* skipped = ui::Sliced(item->ndUnLock, "ndSkippedLevel", kUI, "btn_orange", ui::kTopRight, {-80, -28},
+                                {140, 44});
+  skipped->raycastTarget = false;
+  item->ndSkippedLevel = skipped->node();
+  UIImage* skipIcon = ui::Image(skipped->node(), "icon", kUI, "icon_next", ui::kLeft, {24, 1}, {26, 26});
+  skipIcon->raycastTarget = false;
+  UIText* skippedText = Caption(skipped->node(), "lblSkipped", 22, ui::kRight, {-48, 2}, {88, 32});
+  skippedText->text = "Skipped";
+
+  // Locked: darker face, a padlock, the number under it.
+  UIImage* lockFace = ui::Sliced(root, "ndLock", kUI, "panel_dark", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  lockFace->raycastTarget = false;
+  lockFace->color.a = 0.9f;
+  item->ndLock = lockFace->node();
+  UIImage* padlock = ui::Image(item->ndLock, "lock", kUI, "lock", ui::kCenter, {0, 24}, {104, 104});
+  padlock->raycastTarget = false;
+  item->lblLevel2 = Caption(item->ndLock, "lblLevel2", 34, ui::kCenter, {0, -70}, {200, 50});
+  return root;
+}
+}  // namespace
+
+void CorvaleLevelItemComponent::RegisterTemplate() {
+  if (!Resources::HasTemplate(kTemplatePath)) Resources::RegisterTemplate(kTemplatePath, BuildLevelItem);
+}
+
+CorvaleLevelItemComponent* CorvaleLevelItemComponent::Create(Node* parent) {
+  RegisterTemplate();
+  Node* n = Resources::Instantiate(kTemplatePath, parent);
+  return n ? n->GetComponent<CorvaleLevelItemComponent>() : nullptr;
+}
+
+void CorvaleLevelItemComponent::Init(const LevelConfig* config, int idx) {
+  index_ = idx;
+  if (config)
+    levelConfig = *config;
+  else
+    levelConfig.reset();
+  Refresh();
+}
+
+bool CorvaleLevelItemComponent::IsLocked() const {
+  return !levelConfig || PlayerMan::Instance()->GetLevel() < levelConfig->id;
+}
+
+void CorvaleLevelItemComponent::Refresh() {
+  if (!levelConfig) {
+    node()->SetActive(false);
+    return;
+  }
+  node()->SetActive(true);
+  ndLock->SetActive(false);
+  ndUnLock->SetActive(false);
+  std::string text = "LV" + std::to_string(levelConfig->id);
+  lblLevel->text = text;
+  lblLevel2->text = text;
+  if (IsLocked()) {
+    ndLock->SetActive(true);
+    return;
+  }
+  ndUnLock->SetActive(true);
+  BuildPreview();
+  ndSkippedLevel->SetActive(PlayerMan::Instance()->IsSkippedLevel(levelConfig->id));
+}
+
+void CorvaleLevelItemComponent::BuildPreview() {
+  Engine& e = Engine::Get();
+  while (ndLevel->ChildCount() > 0) e.Destroy(ndLevel->ChildAt(ndLevel->ChildCount() - 1));
+  // The floor goes in first so that the elements draw over it.
+  Node* floor = ui::Rect(ndLevel, "floor", ui::kCenter, {0, 0}, {0, 0});
+  LevelsMan* levels = LevelsMan::Instance();
+  Node* board = levels->CreateLevel(*levelConfig, kPreviewHeight, ndLevel);
+  Vec2 cell = levels->gridSize;
+  for (int y = 0; y < levelConfig->height; ++y)
+    for (int x = 0; x < levelConfig->width; ++x) {
+      // Under each cell's elements, as the preview places them.
+      Vec2 p = levels->GetBrickPos(x, y);
+      UIImage* tile = ui::Image(floor, "cell", kSquareUI, (x + y) % 2 ? "cell_dark" : "cell_light", ui::kCenter, p,
+                                {cell.x + 1.5f, cell.y + 1.5f});
+      tile->raycastTarget = false;
+    }
+  // The preview's rows sit one cell low; lift the board into the middle of the button.
+  floor->localPosition.y = cell.y;
+  if (board) board->localPosition.y = cell.y;
+  // The board is drawn to fit under the strip.
+  float scale = std::min(kBoardRoom.y / kPreviewHeight, kBoardRoom.x / std::max(1.0f, levels->maxSize.x));
+  ndLevel->localScale = {scale, scale, 1};
+}
+
+void CorvaleLevelItemComponent::LevelClicked() {
+  AudioPlayer::Instance()->PlayEffectByKey("button");
+  if (!levelConfig || IsLocked()) return;
+  GameMan::Instance()->currentLevel = levelConfig->id;
+  Engine::Get().LoadScene("GameScene");
+}

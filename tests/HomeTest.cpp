@@ -1,0 +1,145 @@
+// The home screen on the real runtime, headless, after the real start-up: where each button
+// leads, Play following the player's progress, the one-time no-network notice, the music.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/WormGameScene.h"
+#include "flow/GameMan.h"
+#include "helpers/TempDir.h"
+#include "player/CorvaleSkinComponent.h"
+#include "player/PlayerMan.h"
+#include "runtime/Engine.h"
+#include "runtime/InputScript.h"
+#include "runtime/Log.h"
+#include "runtime/Paths.h"
+#include "runtime/Storage.h"
+#include "shell/AudioPlayer.h"
+#include "shell/CorvaleSettingComponent.h"
+#include "shell/DialogManager.h"
+#include "shell/GameApp.h"
+#include "shell/GamePrepare.h"
+#include "shell/LoadingScene.h"
+#include "shell/NetworkCheckComponent.h"
+
+namespace {
+
+class HomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::SetLogToStderr(false);
+    rt::SetLogFile((dir / "corvale.log").string());
+    rt::Paths::SetDataDir(dir.path);
+    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
+    rt::Engine::Create(rt::EngineOptions{});
+    GamePrepare::_inited = false;
+    NetworkCheckComponent::isReachable = [this] { return online; };
+    GameApp::Register();
+  }
+  void TearDown() override {
+    rt::Engine::Shutdown();
+    rt::Storage::Close();
+    rt::Paths::SetDataDir({});
+    rt::SetLogFile("/dev/null");
+    NetworkCheckComponent::isReachable = nullptr;
+  }
+
+  rt::Engine& engine() { return rt::Engine::Get(); }
+  void Boot() {
+    engine().LoadScene(LoadingScene::kSceneName);
+    engine().Advance(LoadingScene::kPresentationSeconds + 0.5);
+    ASSERT_EQ(engine().activeScene(), "StartScene");
+  }
+  // Presses a button as a player would and lets the frame run.
+  void Click(const std::string& name) {
+    ASSERT_TRUE(rt::InputScript::Click(name)) << name;
+    engine().Advance(0.3);
+  }
+  template <typename T>
+  T* TopDialogOf() {
+    rt::Node* top = DialogManager::Instance()->TopDialog();
+    return top ? top->GetComponent<T>() : nullptr;
+  }
+
+  TempDir dir;
+  bool online = true;
+};
+
+TEST_F(HomeTest, PlayOpensLevelOneForANewPlayerAndTheCurrentLevelLater) {
+  Boot();
+  Click("PlayClicked");
+  ASSERT_EQ(engine().activeScene(), "GameScene");
+  ASSERT_NE(WormGameScene::Instance, nullptr);
+  EXPECT_EQ(WormGameScene::Instance->config.id, 1);
+
+  for (int progress : {2, 5}) {
+    SCOPED_TRACE(progress);
+    PlayerMan::Instance()->SetLevel(progress);
+    GameMan::Instance()->currentLevel = 9;  // whatever was played last
+    Click("OnHomeClicked");
+    ASSERT_EQ(engine().activeScene(), "StartScene");
+    Click("PlayClicked");
+    ASSERT_EQ(engine().activeScene(), "GameScene");
+    EXPECT_EQ(GameMan::Instance()->currentLevel, progress);
+    EXPECT_EQ(WormGameScene::Instance->config.id, progress);
+  }
+}
+
+TEST_F(HomeTest, ButtonsLeadToTheirScreensAndDialogs) {
+  Boot();
+  AudioPlayer* audio = AudioPlayer::Instance();
+
+  struct Case {
+    const char* button;
+    const char* scene;
+    const char* back;  // the way home from there
+  };
+  for (Case c : {Case{"LevelClicked", "LevelScene", "OnBackClicked"},
+                 Case{"ChallengeClicked", "EditorLevelScene", "OnHomeClicked"}}) {
+    SCOPED_TRACE(c.button);
+    int sounds = audio->CountPlayed("button");
+    Click(c.button);
+    EXPECT_EQ(engine().activeScene(), c.scene);
+    EXPECT_EQ(audio->CountPlayed("button"), sounds + 1);
+    Click(c.back);
+    EXPECT_EQ(engine().activeScene(), "StartScene");
+  }
+
+  Click("SkinClicked");
+  CorvaleSkinComponent* skins = TopDialogOf<CorvaleSkinComponent>();
+  ASSERT_NE(skins, nullptr);
+  EXPECT_EQ(skins->currentType, ItemType::SKIN);
+  DialogManager::Instance()->CloseAll();
+
+  Click("SettingClicked");
+  EXPECT_NE(TopDialogOf<CorvaleSettingComponent>(), nullptr);
+
+  // Leaving home takes its dialogs along.
+  engine().LoadScene("LevelScene");
+  engine().Advance(0.1);
+  EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+}
+
+TEST_F(HomeTest, OfflineNoticeShowsOnTheFirstVisitOnly) {
+  online = false;
+  Boot();
+  EXPECT_NE(TopDialogOf<NetworkCheckComponent>(), nullptr);
+  DialogManager::Instance()->CloseAll();
+  Click("LevelClicked");
+  Click("OnBackClicked");
+  ASSERT_EQ(engine().activeScene(), "StartScene");
+  EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+}
+
+TEST_F(HomeTest, MusicStartsOnceAndPlaysOnAcrossVisits) {
+  Boot();
+  AudioPlayer* audio = AudioPlayer::Instance();
+  EXPECT_TRUE(audio->IsMusicPlaying());
+  ASSERT_EQ(audio->musics.size(), 1u);
+  Click("LevelClicked");
+  Click("OnBackClicked");
+  EXPECT_TRUE(audio->IsMusicPlaying());
+  EXPECT_EQ(audio->musics.size(), 1u);
+}
+
+}  // namespace

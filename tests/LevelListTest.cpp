@@ -1,0 +1,224 @@
+// The level lists on the real runtime, headless, after the real start-up: locks and board
+// miniatures follow the player's progress, skipped marks, where each list opens, paging.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/ConfigMan.h"
+#include "flow/CorvaleLevelScene.h"
+#include "flow/CorvaleLevelSceneItem.h"
+#include "flow/GameMan.h"
+#include "flow/LevelScene.h"
+#include "helpers/TempDir.h"
+#include "player/PlayerMan.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/Paths.h"
+#include "runtime/Storage.h"
+#include "runtime/UIButton.h"
+#include "runtime/UIGraphic.h"
+#include "runtime/UIRecycleList.h"
+#include "runtime/UIScrollView.h"
+#include "shell/GameApp.h"
+#include "shell/GamePrepare.h"
+#include "shell/LoadingScene.h"
+#include "shell/NetworkCheckComponent.h"
+
+namespace {
+
+enum class Style { Scrolling, Paged };
+
+class LevelListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::SetLogToStderr(false);
+    rt::SetLogFile((dir / "corvale.log").string());
+    rt::Paths::SetDataDir(dir.path);
+    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
+    rt::Engine::Create(rt::EngineOptions{});
+    GamePrepare::_inited = false;
+    NetworkCheckComponent::isReachable = [] { return true; };
+    GameApp::Register();
+    engine().LoadScene(LoadingScene::kSceneName);
+    engine().Advance(LoadingScene::kPresentationSeconds + 0.5);
+    ASSERT_EQ(engine().activeScene(), "StartScene");
+  }
+  void TearDown() override {
+    rt::Engine::Shutdown();
+    rt::Storage::Close();
+    rt::Paths::SetDataDir({});
+    rt::SetLogFile("/dev/null");
+    NetworkCheckComponent::isReachable = nullptr;
+  }
+
+  rt::Engine& engine() { return rt::Engine::Get(); }
+  void Open(Style style) {
+    rt::Storage::SetInt(LevelScene::kPagedListKey, style == Style::Paged ? 1 : 0);
+    engine().LoadScene("LevelScene");
+    engine().Advance(0.1);
+    ASSERT_EQ(engine().activeScene(), "LevelScene");
+  }
+  // The button showing the level at this index of the table, or null when none does.
+  CorvaleLevelItemComponent* Item(int index) {
+    if (auto* list = engine().FindObjectOfType<LevelScene>()) {
+      rt::Node* cell = list->listView->CellAt(index);
+      return cell ? cell->GetComponent<CorvaleLevelItemComponent>() : nullptr;
+    }
+    for (auto* item : engine().FindObjectOfType<CorvaleLevelScene>()->levelItems)
+      if (item->node()->activeSelf() && item->index() == index) return item;
+    return nullptr;
+  }
+  // A win booked the way the game scene books it.
+  void Win(int id) {
+    GameMan* gm = GameMan::Instance();
+    gm->levelConfig = *ConfigMan::Instance()->GetLevelConfig(id, "a");
+    gm->currentLevel = id;
+    if (id == PlayerMan::Instance()->GetLevel())
+      gm->GameWin();
+    else
+      gm->GameWinWithReplay();
+  }
+  // A table of `count` plain 7 x 9 levels in place of the shipped one.
+  void Levels(int count) {
+    std::vector<LevelConfig>& table = ConfigMan::Instance()->levelConfigs;
+    LevelConfig model = table.front();
+    table.clear();
+    for (int id = 1; id <= count; ++id) {
+      table.push_back(model);
+      table.back().id = id;
+    }
+  }
+
+  TempDir dir;
+};
+
+struct Look {
+  bool locked, preview, skipped;
+};
+Look LookOf(CorvaleLevelItemComponent* item) {
+  return {item->ndLock->activeSelf(), item->ndUnLock->activeSelf() && item->ndLevel->ChildCount() > 0,
+          item->ndUnLock->activeSelf() && item->ndSkippedLevel->activeSelf()};
+}
+
+TEST_F(LevelListTest, LocksAndMiniaturesFollowProgress) {
+  // Locked or not, per level from LV1, for a new player and after one win.
+  const std::vector<bool> fresh = {false, true, true}, afterWin = {false, false, true};
+  for (const auto* locks : {&fresh, &afterWin}) {
+    if (locks == &afterWin) Win(1);
+    for (Style style : {Style::Scrolling, Style::Paged}) {
+      SCOPED_TRACE(std::string(style == Style::Paged ? "paged" : "scrolling") +
+                   (locks == &afterWin ? ", after one win" : ", new player"));
+      Open(style);
+      for (int index = 0; index < static_cast<int>(locks->size()); ++index) {
+        ASSERT_NE(Item(index), nullptr) << index;
+        Look look = LookOf(Item(index));
+        EXPECT_EQ(look.locked, (*locks)[index]) << "LV" << index + 1;
+        EXPECT_EQ(look.preview, !(*locks)[index]) << "LV" << index + 1;
+        EXPECT_EQ(Item(index)->lblLevel->text, "LV" + std::to_string(index + 1));
+      }
+    }
+  }
+}
+
+TEST_F(LevelListTest, TappingALevelPlaysItUnlessLocked) {
+  PlayerMan::Instance()->SetLevel(3);
+  for (Style style : {Style::Scrolling, Style::Paged}) {
+    SCOPED_TRACE(style == Style::Paged ? "paged" : "scrolling");
+    Open(style);
+    Item(3)->LevelClicked();  // LV4, locked
+    engine().Advance(0.1);
+    EXPECT_EQ(engine().activeScene(), "LevelScene");
+    Item(1)->node()->GetComponent<rt::UIButton>()->Press();  // LV2
+    engine().Advance(0.1);
+    EXPECT_EQ(engine().activeScene(), "GameScene");
+    EXPECT_EQ(GameMan::Instance()->currentLevel, 2);
+  }
+}
+
+TEST_F(LevelListTest, SkippedMarkShowsUntilTheLevelIsWon) {
+  PlayerMan::Instance()->SetLevel(5);
+  PlayerMan::Instance()->AddSkipLevel(2);
+  for (Style style : {Style::Scrolling, Style::Paged}) {
+    SCOPED_TRACE(style == Style::Paged ? "paged" : "scrolling");
+    PlayerMan::Instance()->AddSkipLevel(2);
+    Open(style);
+    EXPECT_TRUE(LookOf(Item(1)).skipped);
+    EXPECT_FALSE(LookOf(Item(0)).skipped);
+    EXPECT_FALSE(LookOf(Item(2)).skipped);
+    Win(2);
+    Open(style);
+    EXPECT_FALSE(LookOf(Item(1)).skipped);
+    EXPECT_FALSE(LookOf(Item(1)).locked);
+  }
+}
+
+TEST_F(LevelListTest, PagedListOpensOnTheProgressPage) {
+  Levels(100);
+  struct Case {
+    int progress, page;
+  };
+  // Progress only grows, so the cases climb.
+  for (Case c : {Case{1, 0}, Case{8, 0}, Case{9, 1}, Case{16, 1}, Case{17, 2}, Case{100, 12}, Case{101, 12},
+                 Case{250, 12}}) {
+    SCOPED_TRACE(c.progress);
+    PlayerMan::Instance()->SetLevel(c.progress);
+    Open(Style::Paged);
+    auto* paged = engine().FindObjectOfType<CorvaleLevelScene>();
+    EXPECT_EQ(paged->pageCount, 13);
+    EXPECT_EQ(paged->currentPageIndex, c.page);
+  }
+  // The last page holds levels 97 to 100 and hides the other four buttons.
+  auto* paged = engine().FindObjectOfType<CorvaleLevelScene>();
+  int shown = 0;
+  for (auto* item : paged->levelItems) shown += item->node()->activeSelf();
+  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(Item(96)->lblLevel->text, "LV97");
+  EXPECT_FALSE(paged->rightButton->interactable);
+  EXPECT_TRUE(paged->leftButton->interactable);
+}
+
+TEST_F(LevelListTest, PagedArrowsTurnPagesWithinTheEnds) {
+  Levels(20);
+  Open(Style::Paged);
+  auto* paged = engine().FindObjectOfType<CorvaleLevelScene>();
+  ASSERT_EQ(paged->pageCount, 3);
+  EXPECT_FALSE(paged->leftButton->interactable);
+  struct Step {
+    void (CorvaleLevelScene::*press)();
+    int page;
+    bool left, right;
+  };
+  for (Step s : {Step{&CorvaleLevelScene::RightClicked, 1, true, true},
+                 Step{&CorvaleLevelScene::RightClicked, 2, true, false},
+                 Step{&CorvaleLevelScene::RightClicked, 2, true, false},
+                 Step{&CorvaleLevelScene::LeftClicked, 1, true, true}}) {
+    (paged->*s.press)();
+    EXPECT_EQ(paged->currentPageIndex, s.page);
+    EXPECT_EQ(paged->leftButton->interactable, s.left);
+    EXPECT_EQ(paged->rightButton->interactable, s.right);
+  }
+  EXPECT_EQ(Item(8)->lblLevel->text, "LV9");  // the first button of page 1
+}
+
+TEST_F(LevelListTest, ScrollingListOpensFourRowsAboveTheProgressLevel) {
+  Levels(100);
+  struct Case {
+    int progress, top;  // the first item whose row starts the view
+  };
+  for (Case c : {Case{1, 0}, Case{5, 0}, Case{6, 0}, Case{30, 24}, Case{31, 26}}) {
+    SCOPED_TRACE(c.progress);
+    PlayerMan::Instance()->SetLevel(c.progress);
+    Open(Style::Scrolling);
+    EXPECT_EQ(LevelScene::FirstShownIndex(c.progress), std::max(0, c.progress - 5));
+    rt::UIRecycleList* list = engine().FindObjectOfType<LevelScene>()->listView;
+    EXPECT_NE(list->CellAt(c.top), nullptr);
+    if (c.top > 0) {
+      EXPECT_EQ(list->CellAt(c.top - 1), nullptr) << "the row above is out of view";
+    } else {
+      EXPECT_FLOAT_EQ(list->scrollView()->verticalNormalizedPosition(), 1);
+    }
+  }
+}
+
+}  // namespace
