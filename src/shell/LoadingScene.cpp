@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/GameMan.h"
+#include "platform/DesktopAnalyticsSdk.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
@@ -16,6 +17,7 @@
 #include "shell/DialogManager.h"
 #include "shell/GamePrepare.h"
 #include "shell/LogicMan.h"
+#include "shell/MediationManager.h"
 #include "shell/NotificationManager.h"
 #include "shell/Utils.h"
 
@@ -87,9 +89,9 @@ void BuildPrefixedGameScene() {
 // ---- LoadingScene ----------------------------------------------------------------------------
 
 void LoadingScene::StartServices() {
-  // No analytics SDK runs on this machine; it would be given the build version here.
   Step("Utils.GetVersion");
-  LogInfo("analytics: build version " + Utils::GetVersion());
+  platform::DesktopAnalyticsSdk::Initialize(Utils::GetVersion());
+  ConnectAdAnalytics();
   Step("Localization English");
   Localization::Load("en");
   qualityLevel = QualityLevelForMemory(SystemInfo::TotalMemoryMB());
@@ -105,6 +107,21 @@ void LoadingScene::StartServices() {
   NotificationManager::Instance()->RegisterNotification();
   Step("CrossPromoManager.Prepare");
   CrossPromoManager::Instance()->Prepare();
+}
+
+void LoadingScene::ConnectAdAnalytics() {
+  using platform::DesktopAnalyticsSdk;
+  auto& a = MediationManager::Instance()->analytics;
+  auto formatName = [](platform::AdFormat f) {
+    return f == platform::AdFormat::Rewarded ? "RewardedVideo" : f == platform::AdFormat::Banner ? "Banner" : "Interstitial";
+  };
+  a.adEvent = [formatName](const AdEvent& e) {
+    DesktopAnalyticsSdk::AddAdEvent(AdActionName(e.action), formatName(e.format), e.networkName, e.adUnitId);
+  };
+  a.designEvent = [](const std::string& id) { DesktopAnalyticsSdk::AddDesignEvent(id); };
+  a.adRevenue = [](const platform::AdInfo& info) {
+    DesktopAnalyticsSdk::AddImpression(info.networkName, info.adUnitIdentifier, info.revenue);
+  };
 }
 
 int LoadingScene::QualityLevelForMemory(int64_t memoryMB) {

@@ -28,6 +28,8 @@ class LoadingScene : public rt::Component {
 
   // The controller's share of start-up; the watcher (GamePrepare) has woken before.
   static void StartServices();
+  // Ad events of the mediation wrapper go to the analytics SDK.
+  static void ConnectAdAnalytics();
   // Graphics quality by system memory in MB: 0 up to 2048, 3 up to 3096, 5 above.
   static int QualityLevelForMemory(int64_t memoryMB);
   // The level StartServices chose; expensive changes go with 5.
