@@ -9,7 +9,9 @@
 #include "board/AStar.h"
 #include "board/GameSceneBuilder.h"
 #include "board/LevelRunner.h"
+#include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
+#include "flow/GameMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
@@ -121,5 +123,23 @@ void BM_LevelRuns(benchmark::State& state) {
   state.counters["solved"] = benchmark::Counter(runs ? static_cast<double>(solved) / runs : 0);
 }
 BENCHMARK(BM_LevelRuns)->Unit(benchmark::kMillisecond);
+
+// Loading the scene and laying out a 24 x 24 board, without a run: what every play pays first.
+void BM_SceneSetup(benchmark::State& state) {
+  BenchWorld world;
+  GameMan* gm = GameMan::Instance();
+  gm->tryLevel = true;
+  gm->levelConfig = FixtureLevels().front();
+  rt::Engine& e = rt::Engine::Get();
+  e.LoadScene("GameScene");
+  e.Step(0);
+  for (auto _ : state) {
+    e.LoadScene("GameScene");
+    e.Step(0);
+    benchmark::DoNotOptimize(WormGameScene::Instance);
+  }
+  gm->tryLevel = false;
+}
+BENCHMARK(BM_SceneSetup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -92,8 +92,9 @@ TEST(Run, SheepWithoutAWayToGrassFailsWhereItGotClosest) {
   EXPECT_EQ(walk.back(), (BrickPos{10, 7}));
   EXPECT_EQ(s->gameStep, GameStep::End);
   EXPECT_FALSE(s->sheepSearchedGrass);
-  EXPECT_EQ(sheep->sprite->sprite->name, "element_sheepfall1_4");
   EXPECT_TRUE(s->ndLose->activeSelf());
+  World::Advance(1.0);  // the fall animation
+  EXPECT_EQ(sheep->sprite->sprite->name, "element_sheepfall1_4");
 }
 
 TEST(Run, EqualDistancesFollowTheListSort) {

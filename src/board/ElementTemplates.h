@@ -18,6 +18,8 @@ constexpr const char* kFightAnim = "Corvale/Prefabs/Element/FightAnim";
 constexpr const char* kWolfdrop = "Corvale/Prefabs/Element/Wolfdrop";
 constexpr const char* kSheepdrop = "Corvale/Prefabs/Element/Sheepdrop";
 constexpr const char* kGridLine = "Corvale/Prefabs/Element/GridLine";
+// The level-1 hand over the Run button (a UI view).
+constexpr const char* kHandGuide2 = "Corvale/Prefabs/HandGuide2";
 
 // Draw order of the kinds that keep their template's own order, and of the board's extras.
 constexpr int kFloorOrder = -400;
@@ -28,6 +30,7 @@ constexpr int kBridgeOrder = -280;
 constexpr int kStoneOrder = -270;
 constexpr int kRaftOrder = -260;
 constexpr int kEffectOrder = 100;
+constexpr int kGuideOrder = 150;
 constexpr int kMarkOrder = 200;
 
 // Registers every template above (once per process).

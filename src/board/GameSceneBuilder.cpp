@@ -3,6 +3,7 @@
 #include "board/ElementTemplateSet.h"
 #include "board/ElementTemplates.h"
 #include "board/ElementView.h"
+#include "board/GuidePath.h"
 #include "board/WormGameScene.h"
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
@@ -25,8 +26,8 @@ UIText* Label(Node* parent, const std::string& name, const std::string& text, fl
 
 // A coloured button with an icon and a caption under it.
 UIButton* IconLabelButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
-                          const std::string& caption, Vec2 pos, Vec2 size, std::function<void()> onClick) {
-  UIButton* b = ui::Button(parent, name, kUI, face, "", ui::kCenter, pos, size, std::move(onClick));
+                          const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick) {
+  UIButton* b = ui::Button(parent, name, kUI, face, "", anchor, pos, size, std::move(onClick));
   float iconSize = size.y * 0.56f;
   float iconY = caption.empty() ? 2 : 12;
   UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {0, iconY}, {iconSize, iconSize});
@@ -47,6 +48,28 @@ Node* WorldMark(Node* parent, const std::string& name, const std::string& pictur
   sr->sortingOrder = ElementTemplates::kMarkOrder;
   return n;
 }
+
+UIText* Outlined(UIText* t, float width = 2) {
+  t->outlineColor = Color::Rgb(0, 0, 0, 120);
+  t->outlineWidth = width;
+  return t;
+}
+
+// A dark rounded plate behind small texts over the grass.
+Node* Plate(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  UIImage* plate = ui::Sliced(parent, name, kUI, "panel_dark", anchor, pos, size);
+  plate->color = Color(1, 1, 1, 0.55f);
+  plate->raycastTarget = false;
+  return plate->node();
+}
+
+// Canvas layout at 720 x 1280, 100 canvas units per world unit: a 24 x 24 board's top fence
+// reaches y = 378 from the top and its bottom fence ends at y = 1160, so the top bar, the
+// counters and the tips live above 378 and the buttons in the 120 units below 1160.
+constexpr float kBarHeight = 120;
+constexpr float kBottomHeight = 116;
+constexpr float kButtonHeight = 100;
+constexpr float kSideButtonX = 205;
 
 void BuildGameScene() {
   Engine& e = Engine::Get();
@@ -76,16 +99,19 @@ void BuildGameScene() {
   scene->ndHintView = e.CreateNode("ndHintView", game);
   scene->ndWin = WorldMark(game, "ndWin", "mark_win");
   scene->ndLose = WorldMark(game, "ndLose", "mark_lose");
-  scene->ndGuide = e.CreateNode("ndGuide", game);
+  scene->ndGuide = WorldMark(game, "ndGuide", "guide_dot");
+  auto* marker = scene->ndGuide->GetComponent<SpriteRenderer>();
+  marker->sortingOrder = ElementTemplates::kGuideOrder;
+  marker->drawSize = {0.8f, 0.8f};  // the ring in the picture then spans about one cell
+  scene->ndGuide->AddComponent<GuidePath>();
 
   // The screen around it.
   Node* canvas = ui::MakeCanvas("Canvas");
 
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
+  // Top bar: home and skins on the left, the level in the middle, retry on the right.
+  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
   bar->raycastTarget = true;
-  scene->lblLevel = Label(bar->node(), "lblLevel", "Level", 46, kInk, ui::kCenter, {0, 4}, {320, 70});
-  scene->lblLevel->outlineColor = Color::Rgb(0, 0, 0, 110);
-  scene->lblLevel->outlineWidth = 3;
+  scene->lblLevel = Outlined(Label(bar->node(), "lblLevel", "Level", 46, kInk, ui::kCenter, {0, 4}, {320, 70}), 3);
   scene->ndLeftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
   ui::IconButton(scene->ndLeftTop, "OnHomeClicked", kUI, "icon_home", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->OnHomeClicked(); });
@@ -93,21 +119,22 @@ void BuildGameScene() {
                  [scene] { scene->SkinClicked(); });
   ui::IconButton(bar->node(), "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
                  [scene] { scene->RetryClicked(); });
-  scene->ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -124}, {10, 10});
-  scene->ndTopTips = ui::Rect(canvas, "ndTopTips", ui::kTop, {0, -230}, {640, 70});
+  // The lower edge of the top UI (bar and counter); the tips sit between it and the top fence.
+  scene->ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -(kBarHeight + 84)}, {10, 10});
+  scene->ndTopTips = ui::Rect(canvas, "ndTopTips", ui::kTop, {0, -250}, {640, 70});
   UIText* tips = Label(scene->ndTopTips, "lblTips", "Draw stakes to keep the wolves off the sheep", 30, kDarkInk,
-                       ui::kCenter, {0, 0}, {640, 60});
+                       ui::kCenter, {0, 0}, {640, 64});
   tips->wrap = true;
   UIText* fpsText = Label(canvas, "fps", "", 22, kInk, ui::kTopRight, {-60, -140}, {100, 30}, false);
   scene->fps = fpsText->node();
 
-  // Bottom panel.
-  Node* bottom = ui::Rect(canvas, "ndBottom", ui::kBottom, {0, 60}, {720, 120});
+  // Bottom panel: Undo and Run, hidden while a stroke is drawn.
+  Node* bottom = ui::Rect(canvas, "ndBottom", ui::kBottom, {0, kBottomHeight / 2}, {720, kBottomHeight});
   scene->ndBottom = bottom;
-  scene->btnRun = IconLabelButton(bottom, "btnRun", "btn_green", "icon_run", "Run", {0, 0}, {210, 100},
+  scene->btnRun = IconLabelButton(bottom, "btnRun", "btn_green", "icon_run", "Run", ui::kCenter, {0, 0}, {230, kButtonHeight},
                                   [scene] { scene->OnRunClicked(); });
-  scene->btnUndo = IconLabelButton(bottom, "btnUndo", "btn_orange", "icon_undo", "Undo", {-190, 0}, {130, 100},
-                                   [scene] { scene->OnUndoClicked(); });
+  scene->btnUndo = IconLabelButton(bottom, "btnUndo", "btn_orange", "icon_undo", "Undo", ui::kCenter, {-kSideButtonX, 0},
+                                   {150, kButtonHeight}, [scene] { scene->OnUndoClicked(); });
   Node* undoNode = scene->btnUndo->node();
   UIImage* badge = ui::Image(undoNode, "ndUndoCount", kUI, "badge", ui::kTopRight, {-8, -8}, {40, 40});
   badge->raycastTarget = false;
@@ -117,31 +144,36 @@ void BuildGameScene() {
   video->raycastTarget = false;
   scene->sprUndoWatchAds = video->node();
 
-  // The player's panel.
-  Node* normal = ui::Rect(bottom, "ndNormal", ui::kCenter, {0, 0}, {720, 120});
+  // The player's panel: the stake counter under the top bar (in sight while drawing) and the
+  // hint button beside Run.
+  Node* normal = ui::Fill(canvas, "ndNormal");
   scene->ndNormal = normal;
-  UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint", {190, 0}, {130, 100},
+  Node* counter = Plate(normal, "ndWoodCount", ui::kTop, {0, -(kBarHeight + 46)}, {170, 64});
+  UIImage* stake = ui::Image(counter, "icon", ElementView::kAtlas, "element_wood", ui::kCenter, {-38, 0}, {52, 52});
+  stake->raycastTarget = false;
+  scene->lblWoodNormalCount =
+      Outlined(Label(counter, "lblWoodNormalCount", "X0", 34, kInk, ui::kCenter, {22, 0}, {90, 44}));
+  UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint",
+                                   ui::kBottom, {kSideButtonX, kBottomHeight / 2}, {150, kButtonHeight},
                                    [scene] { scene->OnHintClicked(); });
   UIImage* hintVideo = ui::Image(hint->node(), "video", kUI, "video", ui::kTopRight, {-8, -8}, {44, 44});
   hintVideo->raycastTarget = false;
   scene->ndHintButton = hint->node();
-  Node* counter = ui::Rect(normal, "ndWoodCount", ui::kRight, {-58, 0}, {100, 100});
-  UIImage* stake = ui::Image(counter, "icon", ElementView::kAtlas, "element_wood", ui::kCenter, {0, 14}, {56, 56});
-  stake->raycastTarget = false;
-  scene->lblWoodNormalCount = Label(counter, "lblWoodNormalCount", "X0", 32, kInk, ui::kBottom, {0, 14}, {100, 36});
-  scene->lblWoodNormalCount->outlineColor = Color::Rgb(0, 0, 0, 120);
-  scene->lblWoodNormalCount->outlineWidth = 2;
 
-  // The level designer's panel.
-  Node* editor = ui::Rect(bottom, "ndEditor", ui::kCenter, {0, 0}, {720, 120});
+  // The level designer's panel: back, the level and its stake count, save and next, in one row
+  // over the top fence.
+  Node* editor = ui::Fill(canvas, "ndEditor");
   scene->ndEditor = editor;
+  Node* row = ui::Rect(editor, "ndEditorRow", ui::kTop, {0, -(kBarHeight + 46)}, {700, 72});
+  ui::IconButton(row, "BackClicked", kUI, "icon_back", ui::kLeft, {40, 0}, {68, 68}, [scene] { scene->BackClicked(); });
+  Node* info = Plate(row, "ndEditorInfo", ui::kCenter, {-40, 0}, {330, 68});
+  scene->lblLevel2 = Outlined(Label(info, "lblLevel2", "Level", 24, kInk, ui::kTop, {0, -18}, {300, 28}));
   scene->lblWoodEditorCount =
-      Label(editor, "lblWoodEditorCount", "Wood Count: X0", 26, kInk, ui::kRight, {-100, 14}, {190, 36});
-  scene->lblWoodEditorCount->outlineColor = Color::Rgb(0, 0, 0, 120);
-  scene->lblWoodEditorCount->outlineWidth = 2;
-  scene->lblLevel2 = Label(editor, "lblLevel2", "Level", 24, kInk, ui::kRight, {-100, -22}, {190, 30});
-  scene->lblLevel2->outlineColor = Color::Rgb(0, 0, 0, 120);
-  scene->lblLevel2->outlineWidth = 2;
+      Outlined(Label(info, "lblWoodEditorCount", "Wood Count: X0", 24, kInk, ui::kBottom, {0, 18}, {300, 28}));
+  ui::Button(row, "OnSaveClicked", kUI, "btn_orange", "Save", ui::kRight, {-170, 0}, {120, 64},
+             [scene] { scene->OnSaveClicked(); });
+  ui::IconButton(row, "OnNextClicked", kUI, "icon_next", ui::kRight, {-40, 0}, {68, 68},
+                 [scene] { scene->OnNextClicked(); });
 }
 }  // namespace
 

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "board/ElementParts.h"
 #include "board/ElementTemplateSet.h"
 #include "board/ElementTemplates.h"
 #include "board/ElementView.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "flow/HttpMan.h"
+#include "flow/LevelMan.h"
+#include "flow/ReviewMan.h"
 #include "player/PlayerMan.h"
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
@@ -18,8 +23,11 @@
 #include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/UIBuild.h"
+#include "shell/AnalyseManager.h"
 #include "shell/AudioPlayer.h"
+#include "shell/CorvaleRateComponent.h"
 #include "shell/DialogManager.h"
+#include "shell/Utils.h"
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -50,11 +58,13 @@ void WormGameScene::Awake() {
 
 void WormGameScene::Start() {
   Instance = this;
+  if (ndLeftTop && Utils::IsNotchScreen()) ndLeftTop->localPosition.y -= Utils::kNotchOffset;
   if (fps) fps->SetActive(false);
   woodDetailConfig = ConfigMan::Instance()->GetElementDetailConfig(WormType::Wood);
   if (!woodDetailConfig) rt::LogError("WormGameScene: no stake kind (Wood) in the element table");
   ChooseLevel();
   Init();
+  AnalyseManager::Instance()->SetTrackValue("Scene", "GameScene");
 }
 
 void WormGameScene::OnDestroy() {
@@ -63,11 +73,56 @@ void WormGameScene::OnDestroy() {
     AudioPlayer::Instance()->ClearAll();
   }
   if (DialogManager::HasInstance()) DialogManager::Instance()->CloseAll();
-  rt::Resources::UnloadUnused();
+  Utils::DoGC(false);
   if (Instance == this) Instance = nullptr;
 }
 
 void WormGameScene::ChooseLevel() {
+  GameMan* gm = GameMan::Instance();
+  LevelMan* lm = LevelMan::Instance();
+  const ServerLevelConfig* record = nullptr;
+  if (ReviewMan::Instance()->isReview) {
+    record = ReviewMan::Instance()->GetCurrentLevelConfig();
+    if (!record) rt::LogError("WormGameScene: review mode without a level to review");
+  } else if (lm->IsTryLevel()) {
+    config = *lm->tryLevelConfig;
+    gm->levelConfig = config;
+  } else if (lm->playingChallenge) {
+    record = lm->GetCurrentLevelConfig();
+    if (record)
+      HttpMan::Instance()->AddChallengeLevelCount(record->_id, nullptr);
+    else
+      rt::LogError("WormGameScene: playing a challenge without a current challenge level");
+  }
+  if (record) {
+    TakeServerLevel(*record);
+  } else if (!lm->IsTryLevel()) {
+    ChooseBuiltInLevel();
+  }
+  if (config.width <= 0 || config.height <= 0) {
+    rt::LogError("WormGameScene: level " + std::to_string(config.id) + " has no board size; using 24 x 24");
+    config.width = config.width > 0 ? config.width : kBoardSize;
+    config.height = config.height > 0 ? config.height : kBoardSize;
+  }
+}
+
+void WormGameScene::TakeServerLevel(const ServerLevelConfig& record) {
+  serverConfig = record;
+  config = record.CreateLevelConfig();
+  // The stored level keeps its author's winning stakes as "hints": they become the solution, and
+  // their number the allowance.
+  const nlohmann::json data = nlohmann::json::parse(record.content, nullptr, false);
+  std::vector<BrickPos> hints;
+  if (data.is_object())
+    if (auto it = data.find("hints"); it != data.end() && it->is_array())
+      for (const auto& h : *it)
+        if (h.is_object()) hints.push_back({h.value("x", 0), h.value("y", 0)});
+  if (!hints.empty()) config.points = hints;
+  config.woodCount = hints.empty() ? kServerLevelWoodCount : static_cast<int>(hints.size());
+  GameMan::Instance()->levelConfig = config;
+}
+
+void WormGameScene::ChooseBuiltInLevel() {
   GameMan* gm = GameMan::Instance();
   if (!gm->tryLevel) {
     ConfigMan* cm = ConfigMan::Instance();
@@ -82,11 +137,6 @@ void WormGameScene::ChooseLevel() {
     }
   }
   config = gm->levelConfig;
-  if (config.width <= 0 || config.height <= 0) {
-    rt::LogError("WormGameScene: level " + std::to_string(config.id) + " has no board size; using 24 x 24");
-    config.width = config.width > 0 ? config.width : kBoardSize;
-    config.height = config.height > 0 ? config.height : kBoardSize;
-  }
 }
 
 void WormGameScene::Init() {
@@ -96,6 +146,17 @@ void WormGameScene::Init() {
   InitViews();
   LayOutLevel();
   gameStep = GameStep::Draw;
+  MaybeShowRate();
+}
+
+void WormGameScene::MaybeShowRate() {
+  GameMan* gm = GameMan::Instance();
+  PlayerMan* pm = PlayerMan::Instance();
+  if (LevelMan::Instance()->playingChallenge || config.id % 5 != 3 || gm->showedRate || pm->player.rated ||
+      config.id != pm->GetLevel())
+    return;
+  CorvaleRateComponent::CreateAndPop();
+  gm->showedRate = true;
 }
 
 void WormGameScene::InitViews() {
@@ -184,84 +245,9 @@ void WormGameScene::ShowGridLines() {
     line(kCellSize * w / 2 - maxSize.x / 2, r * kCellSize - maxSize.y / 2 - 1, kCellSize * w, 0.02);
 }
 
-bool WormGameScene::IsTryLevel() const { return GameMan::Instance()->tryLevel; }
+bool WormGameScene::IsTryLevel() const { return GameMan::Instance()->tryLevel || LevelMan::Instance()->IsTryLevel(); }
 
 bool WormGameScene::HasTopUI() const { return DialogManager::Instance()->HasDialog(); }
-
-void WormGameScene::PlaceMark(rt::Node* mark, ElementView* sheep) {
-  if (!mark) return;
-  mark->SetActive(true);
-  if (!sheep) return;
-  rt::Node* picture = sheep->GetSpriteObject();
-  rt::Vec3 at = (picture ? picture : sheep->node())->WorldPosition();
-  mark->SetWorldPosition({at.x, at.y - 1, 0});
-}
-
-void WormGameScene::OnWin() {
-  if (gameStep == GameStep::Win) return;
-  gameStep = GameStep::Win;
-  auto& sheeps = GetElementList(WormType::Sheep);
-  PlaceMark(ndWin, sheeps.empty() ? nullptr : sheeps.front());
-  PlaySound("right");
-  GameMan* gm = GameMan::Instance();
-  bool hasReward = false;
-  if (gm->tryLevel) {
-    gm->levelConfig.points = hintList;
-    hasReward = true;
-  } else if (config.id == PlayerMan::Instance()->GetLevel()) {
-    gm->GameWin();
-    hasReward = true;
-  } else {
-    gm->GameWinWithReplay();
-  }
-  ReportResult(true, hasReward);
-}
-
-void WormGameScene::OnFail() {
-  if (gameStep != GameStep::Start) return;
-  PlaySound("wrong");
-  gameStep = GameStep::End;
-  auto& sheeps = GetElementList(WormType::Sheep);
-  ElementView* at = nullptr;
-  for (ElementView* s : sheeps)
-    if (s->stopMoving) {
-      at = s;
-      break;
-    }
-  if (!at && !sheeps.empty()) at = sheeps.front();
-  PlaceMark(ndLose, at);
-  GameMan::Instance()->GameOver();
-  ReportResult(false, false);
-}
-
-void WormGameScene::ReportResult(bool won, bool hasReward) {
-  rt::LogInfo(std::string("WormGameScene: level ") + std::to_string(config.id) + (won ? " won" : " lost"));
-  if (onResult) onResult(won, hasReward);
-}
-
-void WormGameScene::RetryClicked() {
-  PlaySound("button");
-  if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopEffectByKey("bees", true);
-  GameMan::Instance()->OnRefresh();
-  rt::Engine::Get().LoadScene("GameScene");
-}
-
-void WormGameScene::OnHomeClicked() {
-  PlaySound("button");
-  if (rt::Engine::Get().HasScene("StartScene"))
-    rt::Engine::Get().LoadScene("StartScene");
-  else
-    rt::LogInfo("WormGameScene: the home screen is not available yet");
-}
-
-void WormGameScene::SkinClicked() {
-  PlaySound("button");
-  rt::LogInfo("WormGameScene: the skin dialog is not available yet");
-}
-
-void WormGameScene::ShowGuide() {}
-
-void WormGameScene::ShowGuideHand() {}
 
 void WormGameScene::PlaySound(const std::string& key, float volume) { AudioPlayer::Instance()->PlaySound(key, volume); }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "config/ConfigTypes.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
+#include "flow/ServerLevelConfig.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
 
@@ -40,11 +42,21 @@ class WormGameScene : public rt::Component {
   static int SortingOffset(WormType type);
 
   // ---- Lifecycle ------------------------------------------------------------------------------
+  // Waits of the result sequences, in seconds.
+  static constexpr double kWinAdsDelay = 0.4;
+  static constexpr double kWinDialogDelay = 0.4;
+  static constexpr double kFailAdsDelay = 2.0;
+  static constexpr double kFailDialogDelay = 0.3;
+  // Stake allowance of a player-made level whose author left no winning stakes.
+  static constexpr int kServerLevelWoodCount = 10;
+
   GameStep gameStep = GameStep::None;
   LevelConfig config;
+  // The server record of a challenge or review play.
+  std::optional<ServerLevelConfig> serverConfig;
 
-  // Called once a run has ended in a win or a fail, after it is booked. The result dialogs hang
-  // here; without a handler the result is only logged.
+  // Called once a run has ended in a win or a fail, right after it is booked (level checks and
+  // tools listen here).
   std::function<void(bool won, bool hasReward)> onResult;
 
   void Awake() override;
@@ -55,16 +67,31 @@ class WormGameScene : public rt::Component {
   void Init();
   void InitViews();
   void ShowGridLines();
+  // A designer try (GameMan) or an editor try (LevelMan).
   bool IsTryLevel() const;
   bool HasTopUI() const;
   void OnWin();
   void OnFail();
+  void DelayShowAds(bool hasReward);
+  void DelayShowWin(bool hasReward);
+  void ShowWinDialog(bool hasReward);
+  void DelayShowFailAds();
+  void DelayShowFail();
   void RetryClicked();
   void OnHomeClicked();
   void SkinClicked();
-  // The level-1 guide hooks; the guide itself is not built yet.
+  void BackClicked();
+  void OnNextClicked();
+  void OnSaveClicked();
+
+  // ---- Level-1 guide --------------------------------------------------------------------------
+  rt::Node* ndHandGuide = nullptr;
+  bool showedHandGuide = false;
+
   void ShowGuide();
+  std::vector<rt::Vec2> ConvertToPathPoints() const;
   void ShowGuideHand();
+  void ShowHandGuideAnim();
 
   // ---- Board ----------------------------------------------------------------------------------
   // A width and height in world units, kept in double precision for the touch-to-cell rule.
@@ -217,6 +244,10 @@ class WormGameScene : public rt::Component {
   void WalkLoop(const std::shared_ptr<Walk>& walk);
   void FinishWalk(const std::shared_ptr<Walk>& walk);
   void ChooseLevel();
+  void TakeServerLevel(const ServerLevelConfig& record);
+  void ChooseBuiltInLevel();
+  void MaybeShowRate();
+  static void LoadScene(const std::string& name);
   void LayOutLevel();
   void BuildFloor();
   void ShowDeathAnim(rt::Vec3 worldPosition);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "board/ElementAnims.h"
 #include "board/ElementParts.h"
 #include "board/ElementTemplates.h"
 #include "board/ElementView.h"
@@ -12,6 +13,7 @@
 #include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/Tween.h"
+#include "shell/AudioHelper.h"
 #include "shell/AudioPlayer.h"
 
 namespace {
@@ -80,8 +82,8 @@ void WormGameScene::ShowHammer(ElementView* stake) {
   if (!hammer) return;
   hammer->localScale = {1, 1, 1};
   hammer->SetWorldPosition(stake->node()->WorldPosition() + rt::Vec3{0.4f, 0.2f, 0});
-  if (auto* sr = hammer->GetComponentInChildren<rt::SpriteRenderer>())
-    sr->sortingOrder = stake->sprite ? stake->sprite->sortingOrder : 0;
+  if (auto* h = hammer->GetComponent<Hammer>(); h && h->render)
+    h->render->sortingOrder = stake->sprite ? stake->sprite->sortingOrder : 0;
   rt::NodeRef ref = hammer->Ref();
   rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, hammer);
 }
@@ -424,7 +426,7 @@ void WormGameScene::ShowDeathAnim(rt::Vec3 worldPosition) {
     fight->localScale = {1, 1, 1};
     fight->SetWorldPosition(worldPosition);
   }
-  PlaySound("fight2", 0.3f);
+  AudioHelper::Instance()->PlayAudio("fight2", 0.3f);
 }
 
 bool WormGameScene::CheckDrop(ElementView* element, int x, int y) {
@@ -453,8 +455,7 @@ void WormGameScene::ShowDropAnim(ElementView* element) {
 }
 
 void WormGameScene::ShowSheepDie(ElementView* sheep) {
-  // The last picture of the fall; the frame animation plays it in full.
-  if (sheep->sprite) sheep->sprite->SetSprite(ElementView::kAtlas, "element_sheepfall1_4");
+  if (auto* anim = sheep->node()->GetComponent<SheepAnim>()) anim->PlayAnim(SheepAnimType::Die, false);
 }
 
 // ---- Sheep walks --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "flow/LevelMan.h"
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
 #include "runtime/Engine.h"
@@ -116,6 +117,7 @@ void WormGameScene::OnDrawWoodStart() {
   RemoveHints();
   if (ndHintButton) ndHintButton->SetActive(false);
   if (ndGuide) ndGuide->SetActive(false);
+  if (ndHandGuide) ndHandGuide->SetActive(false);
 }
 
 void WormGameScene::ShowNoStakesTips() {
@@ -167,7 +169,7 @@ void WormGameScene::OnUndoClicked() {
   rt::NodeRef self = node()->Ref();
   StoreMan::Instance()->CheckAndShowRewardVideo("undo", [this, self](bool paid) {
     if (!paid || !self) return;
-    PlayerMan::Instance()->SetItemUse(ItemType::STEP_BACK, false, config.id, true);
+    PlayerMan::Instance()->SetItemUse(ItemType::STEP_BACK, LevelMan::Instance()->playingChallenge, config.id, true);
     DoUndo();
   });
 }
@@ -187,7 +189,7 @@ void WormGameScene::DoUndo() {
 // ---- Hints --------------------------------------------------------------------------------------
 
 bool WormGameScene::IsItemInUse(ItemType type) const {
-  return PlayerMan::Instance()->IsItemUse(type, false, config.id);
+  return PlayerMan::Instance()->IsItemUse(type, LevelMan::Instance()->playingChallenge, config.id);
 }
 
 void WormGameScene::OnHintClicked() {
@@ -196,7 +198,7 @@ void WormGameScene::OnHintClicked() {
   rt::NodeRef self = node()->Ref();
   StoreMan::Instance()->CheckAndShowRewardVideo("hint", [this, self](bool paid) {
     if (!paid || !self) return;
-    PlayerMan::Instance()->SetItemUse(ItemType::HINT, false, config.id, true);
+    PlayerMan::Instance()->SetItemUse(ItemType::HINT, LevelMan::Instance()->playingChallenge, config.id, true);
     ShowHint();
   });
 }

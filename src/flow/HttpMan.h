@@ -9,4 +9,6 @@ class HttpMan : public PersistentSingleton<HttpMan> {
  public:
   // One more win of the server level; the callback may be absent.
   void AddLevelWinCount(int levelId, std::function<void(bool)> resultAction);
+  // One more play of the server level; the callback may be absent.
+  void AddChallengeLevelCount(int levelId, std::function<void(bool)> resultAction);
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "config/LevelConfig.h"
+
 // One player-made level as the game server keeps it.
 struct ServerLevelConfig {
   int _id = 0;       // the level's server id
@@ -13,4 +15,8 @@ struct ServerLevelConfig {
   std::string createdAt;
   bool deleted = false;   // rejected or removed
   bool approved = false;  // passed review
+
+  // The stored board in `content` as a level with id _id: its size and bricks. It carries no stake
+  // allowance and no solution; an unreadable content gives a level without bricks.
+  LevelConfig CreateLevelConfig() const;
 };
