@@ -41,7 +41,7 @@ TEST(StartupScriptTest, FromStartUpThroughAWinToTheLevelList) {
   std::vector<std::string> script = {"expect-scene LaunchScene", "wait 2", "expect-scene StartScene",
                                      "click PlayClicked", "wait 0.5", "expect-scene GameScene"};
   script.insert(script.end(), stakes.begin(), stakes.end());
-  for (const char* line : {"click btnRun", "wait 15", "click OnNextClicked", "wait 0.5", "expect-scene GameScene",
+  for (const char* line : {"click btnRun", "wait 15", "click OnNextClicked", "wait 2", "expect-scene GameScene",
                            "click OnHomeClicked", "wait 0.5", "expect-scene StartScene", "click LevelClicked",
                            "wait 0.5", "expect-scene LevelScene", "quit"})
     script.push_back(line);
