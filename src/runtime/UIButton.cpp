@@ -45,22 +45,27 @@ void UIButton::SetPressedLook(bool pressed) {
 void UIButton::Update(float) {
   int now = IsInteractable() ? 1 : 0;
   if (now == shownInteractable_) return;
-  // Only a change is applied, so a colour set by the screen itself stays.
+  // Only a change is applied, so a colour or picture set by the screen itself stays.
   if (auto* image = node()->GetComponent<UIImage>()) {
-    if (now == 0) image->color = image->color * disabledTint;
-    else if (shownInteractable_ == 0) image->color = {image->color.r / disabledTint.r, image->color.g / disabledTint.g, image->color.b / disabledTint.b, image->color.a};
+    const Sprite* disabled = nullptr;
+    if (image->sprite && image->sprite->name.rfind("btn_", 0) == 0)
+      if (const Atlas* atlas = Resources::LoadAtlas(image->sprite->atlas)) disabled = atlas->Get("btn_disabled");
+    if (now == 0) {
+      if (disabled && image->sprite != disabled) {
+        enabledSprite_ = image->sprite;
+        image->sprite = disabled;
+      } else if (!disabled) {
+        image->color = image->color * disabledTint;
+      }
+    } else if (shownInteractable_ == 0) {
+      if (enabledSprite_) {
+        image->sprite = enabledSprite_;
+        enabledSprite_ = nullptr;
+      } else if (!disabled) {
+        image->color = {image->color.r / disabledTint.r, image->color.g / disabledTint.g,
+                        image->color.b / disabledTint.b, image->color.a};
+      }
+    }
   }
   shownInteractable_ = now;
 }
-
-void UIToggle::SetIsOn(bool on, bool notify) {
-  isOn = on;
-  if (graphic) graphic->SetActive(on);
-  if (notify && onValueChanged) onValueChanged(on);
-}
-
-void UIToggle::Start() {
-  if (graphic) graphic->SetActive(isOn);
-}
-
-}  // namespace rt

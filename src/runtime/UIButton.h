@@ -20,13 +20,14 @@ class UIButton : public Component {
   void Press();                 // runs onClick when interactable
   // Pressed: a little smaller, and the picture's "<name>_pressed" twin when the atlas has one.
   void SetPressedLook(bool pressed);
-  // Greys the picture out while the button can't be pressed.
+  // While the button can't be pressed: the atlas's "btn_disabled" for button pictures, else a grey tint.
   void Update(float deltaSeconds) override;
 
  private:
   bool pressedLook_ = false;
   Vec3 restScale_{1, 1, 1};
   const Sprite* restSprite_ = nullptr;
+  const Sprite* enabledSprite_ = nullptr;
   int shownInteractable_ = -1;
 };
 

@@ -27,7 +27,7 @@ SKIN_FIELDS = {"id", "image", "price", "type", "name", "enName", "itemType", "ta
 SOUNDS = ["bg", "button", "add_diamonds", "get_items", "scatter_1", "right", "wrong", "level_win",
           "fail", "stop", "fight2", "bees"]
 
-UI = ["white", "diamond", "carrot", "btn_green", "btn_orange", "btn_blue", "btn_grey", "btn_pressed",
+UI = ["white", "diamond", "carrot", "btn_green", "btn_orange", "btn_blue", "btn_grey",
       "btn_disabled", "panel", "panel_dark", "badge", "video", "lock", "tab_on", "tab_off", "dot_on",
       "dot_off", "top_bar", "logo"] + [f"icon_{n}" for n in (
           "run", "undo", "hint", "retry", "home", "skin", "settings", "sound", "music", "vibration", "back",

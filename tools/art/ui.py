@@ -45,12 +45,6 @@ def button(base, pressed=False, disabled=False):
     return doc(W, H, build)
 
 
-def button_overlay():
-    """Darkening layer with the button's outline, drawn over any colour."""
-    return doc(200, 90, lambda d: el("path", d=round_rect_path(0, 0, 200, 90, 22), fill="#1a1020",
-                                     opacity=0.28))
-
-
 def panel(dark=False):
     W, H = 600, 400
 
@@ -424,7 +418,7 @@ def logo():
 # ---- all -------------------------------------------------------------------
 
 SLICED = ([f"btn_{n}" for n in BUTTONS] + [f"btn_{n}_pressed" for n in BUTTONS] +
-          ["btn_pressed", "btn_disabled", "panel", "panel_dark", "tab_on", "tab_off", "top_bar"])
+          ["btn_disabled", "panel", "panel_dark", "tab_on", "tab_off", "top_bar"])
 
 
 def atlas_meta():
@@ -439,7 +433,6 @@ def all_ui(emit):
     for name, col in BUTTONS.items():
         emit(f"btn_{name}", button(col))
         emit(f"btn_{name}_pressed", button(col, pressed=True))
-    emit("btn_pressed", button_overlay())
     emit("btn_disabled", button("#c8cbcf", disabled=True))
     emit("panel", panel(False))
     emit("panel_dark", panel(True))
