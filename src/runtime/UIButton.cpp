@@ -69,3 +69,14 @@ void UIButton::Update(float) {
   }
   shownInteractable_ = now;
 }
+void UIToggle::SetIsOn(bool on, bool notify) {
+  isOn = on;
+  if (graphic) graphic->SetActive(on);
+  if (notify && onValueChanged) onValueChanged(on);
+}
+
+void UIToggle::Start() {
+  if (graphic) graphic->SetActive(isOn);
+}
+
+}  // namespace rt
