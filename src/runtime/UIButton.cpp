@@ -69,6 +69,7 @@ void UIButton::Update(float) {
   }
   shownInteractable_ = now;
 }
+
 void UIToggle::SetIsOn(bool on, bool notify) {
   isOn = on;
   if (graphic) graphic->SetActive(on);

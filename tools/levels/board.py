@@ -11,6 +11,9 @@ One character a cell, the first line is the top row:
   o  stone 1x1        O  stone: a 2x2 block of O
   x  hole
 Runs of river longer than six cells are cut into near-equal pieces.
+
+Every level is laid out on the full board: the map sits in the middle of it, fenced all round by
+a paddock of level stakes one cell outside the map.
 """
 
 KIND_SHEEP, KIND_WOLF, KIND_WOOD = 1, 2, 3
@@ -20,6 +23,8 @@ KIND_BRIDGE_H, KIND_BRIDGE_V, KIND_RAFT = 22, 23, 24
 KIND_GRASS = {1: 25, 2: 26, 3: 27}
 KIND_STONE = {1: 28, 2: 29}
 KIND_HOLE = 30
+
+BOARD = 24
 
 H_RIVER = set("~=")
 V_RIVER = set("|H^v")
@@ -109,10 +114,31 @@ def _blocks(cell, width, height, ch):
     return out
 
 
+def placement(width, height):
+    """Offset of a map of this size on the board."""
+    if width > BOARD - 2 or height > BOARD - 2:
+        raise MapError("map %dx%d leaves no room for the paddock" % (width, height))
+    return (BOARD - width) // 2, (BOARD - height) // 2
+
+
+def paddock(ox, oy, width, height):
+    """Cells of the fence one cell outside the map, corners included."""
+    cells = set()
+    for x in range(ox - 1, ox + width + 1):
+        cells.add((x, oy - 1))
+        cells.add((x, oy + height))
+    for y in range(oy - 1, oy + height + 1):
+        cells.add((ox - 1, y))
+        cells.add((ox + width, y))
+    return sorted(cells, key=lambda c: (-c[1], c[0]))
+
+
 def build_level(level_id, text, wood=None, slack=0):
-    """Returns the level record for a map. `wood` defaults to the number of solution stakes plus
-    `slack`."""
+    """Returns the level record for a map, laid out on the board. `wood` defaults to the number
+    of solution stakes plus `slack`. The record's "area" (x0, y0, width, height) is the map's
+    place on the board; it is for the tools and not written out."""
     width, height, cell = parse_map(text)
+    ox, oy = placement(width, height)
     bricks = {k: [] for k in ("river", "bridge", "raft", "stone", "hole", "grass", "wood", "sheep", "wolf")}
 
     def add(group, x, y, kid):
@@ -172,11 +198,25 @@ def build_level(level_id, text, wood=None, slack=0):
     bricks["grass"] = grass_blocks
     points = [{"x": x, "y": y} for y in range(height - 1, -1, -1) for x in range(width)
               if cell[(x, y)] == "+"]
+    for (x, y) in paddock(0, 0, width, height):
+        add("wood", x, y, KIND_WOOD)
     order = ("river", "bridge", "raft", "stone", "hole", "grass", "wood", "sheep", "wolf")
-    all_bricks = [b for g in order for b in bricks[g]]
+    all_bricks = [dict(b, x=b["x"] + ox, y=b["y"] + oy) for g in order for b in bricks[g]]
+    points = [{"x": p["x"] + ox, "y": p["y"] + oy} for p in points]
     wood_count = wood if wood is not None else len(points) + slack
-    return {"id": level_id, "width": width, "height": height, "woodCount": wood_count,
-            "bricks": all_bricks, "points": points}
+    return {"id": level_id, "width": BOARD, "height": BOARD, "woodCount": wood_count,
+            "bricks": all_bricks, "points": points, "area": (ox, oy, width, height)}
+
+
+def to_map(level, x, y):
+    """Board cell -> cell of the level's map."""
+    ox, oy = level["area"][:2]
+    return x - ox, y - oy
+
+
+def record(level):
+    """The level as written to the tables (without the tools' extras)."""
+    return {k: level[k] for k in ("id", "width", "height", "woodCount", "bricks", "points")}
 
 
 def occupied_cells(level, kinds):
@@ -191,8 +231,10 @@ def occupied_cells(level, kinds):
 def render(level, kinds, stakes=(), trails=None):
     """Text picture of a level (same legend as the maps), for reports."""
     from sim import footprint
-    w, h = level["width"], level["height"]
-    g = {(x, y): "." for x in range(w) for y in range(h)}
+    ox, oy, w, h = level.get("area", (0, 0, level["width"], level["height"]))
+    x0, y0 = max(0, ox - 1), max(0, oy - 1)
+    x1, y1 = min(BOARD, ox + w + 1), min(BOARD, oy + h + 1)
+    g = {(x, y): "." for x in range(x0, x1) for y in range(y0, y1)}
     sym = {1: "S", 2: "W", 3: "#", 22: "=", 23: "H", 24: "R", 25: "G", 26: "g", 27: "g", 28: "o",
            29: "O", 30: "x"}
     for b in level["bricks"]:
@@ -210,4 +252,4 @@ def render(level, kinds, stakes=(), trails=None):
                     g[c] = ch
     for (x, y) in stakes:
         g[(x, y)] = "+"
-    return "\n".join("".join(g[(x, y)] for x in range(w)) for y in range(h - 1, -1, -1))
+    return "\n".join("".join(g[(x, y)] for x in range(x0, x1)) for y in range(y1 - 1, y0 - 1, -1))

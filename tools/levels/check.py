@@ -6,8 +6,20 @@ KINDS = load_kinds()
 
 
 def placeable(level, kinds=KINDS):
+    """Cells that take a stake: free cells of the map (the game allows the whole board, but a
+    stake outside the paddock does nothing)."""
     occ = occupied_cells(level, kinds)
-    return {(x, y) for x in range(level["width"]) for y in range(level["height"])} - occ
+    ox, oy, w, h = level.get("area", (0, 0, level["width"], level["height"]))
+    return {(x, y) for x in range(ox, ox + w) for y in range(oy, oy + h)} - occ
+
+
+def paddock_gaps(level):
+    """Cells of the paddock round the map that hold no level stake."""
+    from board import paddock, KIND_WOOD
+    if "area" not in level:
+        return []
+    wood = {(b["x"], b["y"]) for b in level["bricks"] if b["id"] == KIND_WOOD}
+    return [c for c in paddock(*level["area"]) if c not in wood]
 
 
 def verify(level, kinds=KINDS):
@@ -20,6 +32,11 @@ def verify(level, kinds=KINDS):
             problems.append("solution stake %s is not on a free cell" % (p,))
     if len(set(pts)) != len(pts):
         problems.append("solution stakes repeat")
+    if level["width"] != 24 or level["height"] != 24:
+        problems.append("level is %dx%d, not laid out on the 24x24 board" % (level["width"], level["height"]))
+    gaps = paddock_gaps(level)
+    if gaps:
+        problems.append("paddock has gaps at %s" % gaps[:3])
     if level["woodCount"] < len(pts):
         problems.append("woodCount below the solution's stakes")
     for tie in ("game", "flip"):
@@ -27,14 +44,14 @@ def verify(level, kinds=KINDS):
         if not r.won:
             problems.append("solution loses (%s ties): %s" % (tie, r.events[:3]))
         if r.left_board:
-            problems.append("a walker leaves the board in the solution run: %s" % r.left_board[:2])
+            problems.append("a walker leaves the map in the solution run: %s" % r.left_board[:2])
         if tie == "game" and r.ties:
             notes.append("solution run meets %d distance ties" % r.ties)
         r0 = play(level, [], kinds, tie)
         if r0.won:
             problems.append("wins with no stakes (%s ties)" % tie)
         if r0.left_board:
-            notes.append("a walker leaves the board without stakes")
+            problems.append("a walker leaves the map without stakes: %s" % r0.left_board[:2])
     for order in ALT_ORDERS:
         if not play(level, pts, kinds, order=order).won:
             notes.append("solution hangs on path tie-breaks (order %s)" % (order,))

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from board import build_level
+from board import build_level, record
 from check import placeable, KINDS
 from designs import LEVELS
 from sim import play, SHEEP, WOLF
@@ -52,7 +52,7 @@ def main():
         level = build_level(n, d["map"], d.get("wood"), d.get("slack", 0))
         for j, stakes in enumerate(stake_sets(level, per, rng)):
             rid = n * 1000 + j
-            rec = dict(level, id=rid, woodCount=max(len(stakes), 1),
+            rec = dict(record(level), id=rid, woodCount=max(len(stakes), 1),
                        points=[{"x": x, "y": y} for (x, y) in stakes])
             records.append(rec)
             expect[rid] = (play(level, stakes).won, stakes)

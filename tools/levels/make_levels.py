@@ -1,4 +1,5 @@
-"""Builds the level tables from designs.py, checks every level on the Python model and writes
+"""Builds the level tables from designs.py (each map centred on the 24x24 board in its paddock),
+checks every level on the Python model and writes
 assets/Corvale/Config/LevelConfigs.json (levels 1-40) and LevelConfigs_2.json (the rest).
 
   python3 make_levels.py            check and write
@@ -39,7 +40,7 @@ def main():
         lv = build_level(n, d["map"], d.get("wood"), d.get("slack", 0))
         levels.append(lv)
         problems, notes = verify(lv)
-        line = "%2d %2dx%-2d wood %d pts %d  %-44s" % (n, lv["width"], lv["height"], lv["woodCount"],
+        line = "%2d %2dx%-2d wood %d pts %d  %-44s" % (n, lv["area"][2], lv["area"][3], lv["woodCount"],
                                                      len(lv["points"]), d.get("note", ""))
         if "--solve" in sys.argv:
             k, sols = solve(lv, len(lv["points"]))

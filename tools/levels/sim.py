@@ -192,7 +192,8 @@ class Run:
         self.stop_on_loss = stop_on_loss
         self.culprits = []
         self.max_ticks = max_ticks
-        self.width, self.height = level["width"], level["height"]
+        # walkers must stay on the map: inside the paddock when there is one, else on the level
+        self.area = tuple(level.get("area", (0, 0, level["width"], level["height"])))
         self.lists = {t: [] for t in range(1, 10)}
         for b in level["bricks"]:
             k = self.kinds[b["id"]]
@@ -383,7 +384,8 @@ class Run:
             yield 1
             e.pos = nxt
             e.trail.append(nxt)
-            if not (0 <= nxt[0] < self.width and 0 <= nxt[1] < self.height):
+            ax, ay, aw, ah = self.area
+            if not (ax <= nxt[0] < ax + aw and ay <= nxt[1] < ay + ah):
                 self.left_board.append((self.now, repr(e)))
             if step_action:
                 step_action()

@@ -5,7 +5,7 @@
 """
 import sys
 
-from board import build_level, render
+from board import build_level, render, to_map
 from check import KINDS, verify, solve
 from designs import LEVELS
 from sim import play, SHEEP, WOLF
@@ -30,7 +30,8 @@ def main():
     d = LEVELS[n - 1]
     level = build_level(n, d["map"], d.get("wood"), d.get("slack", 0))
     pts = [(p["x"], p["y"]) for p in level["points"]]
-    print("level %d  %dx%d  wood %d  points %s" % (n, level["width"], level["height"], level["woodCount"], pts))
+    ox, oy, w, h = level["area"]
+    print("level %d  %dx%d at (%d, %d)  wood %d  points %s" % (n, w, h, ox, oy, level["woodCount"], pts))
     show(level, [], "no stakes")
     show(level, pts, "solution")
     problems, notes = verify(level)
@@ -49,7 +50,8 @@ def main():
             rows = d["map"].strip("\n").splitlines()
             h = len(rows)
             g = [list(r.replace("+", ".")) for r in rows]
-            for (x, y) in sols[0]:
+            for c in sols[0]:
+                x, y = to_map(level, *c)
                 g[h - 1 - y][x] = "+"
             new = "\n".join("".join(r) for r in g)
             print(new)
