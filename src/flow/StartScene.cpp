@@ -118,9 +118,10 @@ void BuildChallengeLobby() {
 
   UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 60}, {600, 560});
   panel->raycastTarget = false;
-  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kCenter, {0, 150}, {150, 150})->raycastTarget = false;
+  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kCenter, {-90, 150}, {140, 140})->raycastTarget = false;
+  ui::Image(panel->node(), "iconCreate", kUI, "icon_create", ui::kCenter, {90, 150}, {140, 140})->raycastTarget = false;
   Label(panel->node(), "lblTitle", "Challenge levels are coming", 40, kDarkInk, ui::kCenter, {0, 10}, {540, 60});
-  UIText* info = ui::Text(panel->node(), "lblInfo", "Soon you can play boards that other players made.", 30,
+  UIText* info = ui::Text(panel->node(), "lblInfo", "Soon you can play boards that other players made, and build your own.", 30,
                           kDarkInk, ui::kCenter, {0, -60}, {500, 80});
   info->wrap = true;
   ui::Button(panel->node(), "OnHomeClicked", kUI, "btn_green", "Home", ui::kBottom, {0, 80}, {280, 100}, [] {
