@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -47,11 +48,19 @@ Vec2 SvgNativeSize(const std::string& text) {
   size_t start = text.find("<svg");
   if (start == std::string::npos) return {};
   size_t end = text.find('>', start);
-  std::string tag = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  auto attr = [&](const char* name) -> float {
-    std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([0-9.]+)");
-    std::smatch m;
-    if (std::regex_search(tag, m, re)) return std::stof(m[1]);
+  std::string_view tag(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+  auto attr = [&](std::string_view name) -> float {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+      // A whole attribute name: preceded by white space, followed by '='.
+      if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+      size_t i = at + name.size();
+      while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+      if (i >= tag.size() || tag[i] != '=') continue;
+      ++i;
+      while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+      if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+      return std::strtof(std::string(tag.substr(i + 1, 32)).c_str(), nullptr);
+    }
     return 0;
   };
   return {attr("width"), attr("height")};
