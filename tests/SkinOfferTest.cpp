@@ -122,6 +122,7 @@ TEST_F(SkinOfferTest, AFreeOfferLendsTheSkinOnlyForAWatchedVideo) {
 
 TEST_F(SkinOfferTest, ClosingTheFreeOfferLendsNothingAndGoesOn) {
   int closed = 0;
+  const int videosBefore = StoreMan::rewardVideoRequests;
   CorvaleFreeSkinComponent::CreateAndPop(Skin(3, ItemType::SKIN), [&] { ++closed; });
   int buttons = Buttons();
   Click("OnCloseClicked");
@@ -130,7 +131,7 @@ TEST_F(SkinOfferTest, ClosingTheFreeOfferLendsNothingAndGoesOn) {
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
   EXPECT_EQ(pm().GetTrySkinId(ItemType::SKIN), 0);
   EXPECT_EQ(pm().GetCurrentSkinId(ItemType::SKIN), 1);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, 0);
+  EXPECT_EQ(StoreMan::rewardVideoRequests, videosBefore);  // no video was asked for
 }
 
 TEST_F(SkinOfferTest, WinningASixthLevelForTheFirstTimeOpensTheFreeOffer) {

@@ -13,6 +13,7 @@
 #include "shell/CorvaleSettingComponent.h"
 #include "shell/DialogManager.h"
 #include "shell/NetworkCheckComponent.h"
+#include "shell/ShareManager.h"
 #include "shell/TTEventDispatcher.h"
 #include "shell/TopUI.h"
 #include "shell/Utils.h"
@@ -71,9 +72,15 @@ void BuildStartScene() {
 
   UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
   bar->raycastTarget = true;
-  scene->ndLeftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
+  scene->ndLeftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {150, 0}, {300, 100});
   BarButton(scene->ndLeftTop, "SettingClicked", "icon_settings", {56, 2}, [scene] { scene->SettingClicked(); });
   BarButton(scene->ndLeftTop, "SkinClicked", "icon_skin", {150, 2}, [scene] { scene->SkinClicked(); });
+  auto* share = BarButton(scene->ndLeftTop, "ShareClicked", "icon_share", {244, 2}, nullptr);
+  auto* shareComponent = share->node()->AddComponent<ShareComponent>();
+  share->onClick = [shareComponent] {
+    ButtonSound();
+    shareComponent->ShareClicked();
+  };
 
   // The balance on the right of the bar.
   UIImage* pill = ui::Sliced(bar->node(), "ndDiamonds", kUI, "panel_dark", ui::kRight, {-120, 2}, {200, 64});
