@@ -6,7 +6,7 @@
 
 #include "board/WormGameScene.h"
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "player/CorvaleSkinComponent.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -27,20 +27,13 @@ namespace {
 class HomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [this] { return online; };
     GameApp::Register();
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
     NetworkCheckComponent::isReachable = nullptr;
   }
 
@@ -61,7 +54,8 @@ class HomeTest : public ::testing::Test {
     return top ? top->GetComponent<T>() : nullptr;
   }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
   bool online = true;
 };
 

@@ -10,7 +10,7 @@
 #include "flow/CorvaleLevelSceneItem.h"
 #include "flow/GameMan.h"
 #include "flow/LevelScene.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -32,11 +32,7 @@ enum class Style { Scrolling, Paged };
 class LevelListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [] { return true; };
     GameApp::Register();
@@ -45,10 +41,7 @@ class LevelListTest : public ::testing::Test {
     ASSERT_EQ(engine().activeScene(), "StartScene");
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
     NetworkCheckComponent::isReachable = nullptr;
   }
 
@@ -90,7 +83,8 @@ class LevelListTest : public ::testing::Test {
     }
   }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
 };
 
 struct Look {

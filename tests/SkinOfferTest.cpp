@@ -6,7 +6,7 @@
 
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "player/CorvaleFreeSkinComponent.h"
 #include "player/CorvalePurchaseSkinComponent.h"
 #include "player/GetItemComponent.h"
@@ -33,11 +33,8 @@ namespace {
 class SkinOfferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
+    rt::Engine& e = rt::Engine::Get();
     rt::Localization::Load("en");
     rt::Random::Seed(3);
     e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
@@ -50,10 +47,7 @@ class SkinOfferTest : public ::testing::Test {
   }
   void TearDown() override {
     StoreMan::rewardVideoResult.reset();
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
   }
 
   static PlayerMan& pm() { return *PlayerMan::Instance(); }
@@ -71,7 +65,8 @@ class SkinOfferTest : public ::testing::Test {
   static std::string Picture(const rt::UIImage* img) { return img && img->sprite ? img->sprite->name : ""; }
   static int Buttons() { return AudioPlayer::Instance()->CountPlayed("button"); }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
   int skinEvents = 0;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/ConfigMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "player/CorvaleSkinComponent.h"
 #include "player/CorvaleSkinItemComponent.h"
 #include "player/CorvaleSkinPageComponent.h"
@@ -41,11 +41,8 @@ constexpr int64_t kFrame = 16667;
 class SkinStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
+    rt::Engine& e = rt::Engine::Get();
     rt::Localization::Load("en");
     rt::Random::Seed(99);
     e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
@@ -60,10 +57,7 @@ class SkinStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     StoreMan::rewardVideoResult.reset();
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
   }
 
   static PlayerMan& pm() { return *PlayerMan::Instance(); }
@@ -130,7 +124,8 @@ class SkinStoreTest : public ::testing::Test {
   static std::string Balance(const CorvaleSkinComponent& s) { return s.ndDiamonds->lblDiamond->text; }
   static int Scatters() { return AudioPlayer::Instance()->CountPlayed("scatter_1"); }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
   int skinEvents = 0;
 };
 

@@ -10,7 +10,7 @@
 
 #include "board/WormGameScene.h"
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopNotifications.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -31,20 +31,13 @@ namespace {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [] { return true; };
     GameApp::Register();
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
     NetworkCheckComponent::isReachable = nullptr;
   }
 
@@ -64,7 +57,8 @@ class StartupTest : public ::testing::Test {
     ASSERT_EQ(engine().activeScene(), "StartScene");
   }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
 };
 
 const std::vector<std::string> kServices = {

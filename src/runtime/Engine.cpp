@@ -156,8 +156,7 @@ void Collect(Node& n, std::vector<Component*>& out) {
 }  // namespace
 
 void Engine::StartAndUpdate(float dt) {
-  std::vector<Component*>& comps = frameComponents_;
-  comps.clear();
+  std::vector<Component*> comps;
   for (auto* list : {&survivorRoots_, &sceneRoots_})
     for (size_t i = 0; i < list->size(); ++i) Collect(*(*list)[i], comps);
   for (Component* c : comps) {

@@ -112,7 +112,6 @@ class Engine {
   std::vector<std::unique_ptr<Node>> sceneRoots_;
   std::vector<std::unique_ptr<Node>> survivorRoots_;
   std::vector<std::unique_ptr<Node>> graveyard_;
-  std::vector<Component*> frameComponents_;  // reused every frame
   std::map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
   std::string pendingScene_;
