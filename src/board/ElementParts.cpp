@@ -1,5 +1,7 @@
 #include "board/ElementParts.h"
 
+#include "runtime/Engine.h"
+
 #include <string>
 
 #include "config/ConfigTypes.h"
@@ -31,6 +33,8 @@ void Wood::SetWoodHitted() {
 }
 
 void Hammer::Start() {
+  // The swing is only for the eye: a run that draws nothing skips it.
+  if (!rt::Engine::Get().renderer()) return;
   rt::Node* n = render ? render->node() : node();
   n->localRotation = 40;
   auto swing = rt::MakeSequence(n);
