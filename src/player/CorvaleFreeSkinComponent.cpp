@@ -4,6 +4,7 @@
 
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
+#include "player/SkinOfferView.h"
 #include "player/StoreMan.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
@@ -13,34 +14,16 @@
 
 namespace {
 using namespace rt;
-constexpr Color kInk = Color::Rgb(58, 45, 42);
-constexpr float kPanelW = 600, kPanelH = 760;
 
 Node* BuildGetSkinView(Node* parent) {
   const std::string ui = std::string(kGamePrefix) + "UI";
   Node* root = ui::Fill(parent, "GetSkinView");
   auto* offer = root->AddComponent<CorvaleFreeSkinComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lblTitle", Localization::Get("free_skin_title"), 54, kInk, ui::kTop, {0, -72},
-                           {kPanelW - 180, 76});
-  title->bold = true;
-  ui::IconButton(panel, "OnCloseClicked", ui, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
-                 [offer] { offer->OnCloseClicked(); });
-
-  UIImage* glow = ui::Sliced(panel, "ndSkin", ui, "panel", ui::kTop, {0, -290}, {300, 300});
-  glow->color = Color::Rgb(250, 226, 186);
-  UIImage* skin = ui::Image(glow->node(), "skinImage", std::string(kGamePrefix) + "SkinsUI", "skin_1", ui::kCenter,
-                            {0, 0}, {250, 250});
-  skin->preserveAspect = true;
-  skin->raycastTarget = false;
-
-  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("free_skin_info"), 34, kInk, ui::kBottom, {0, 228},
-                          {kPanelW - 80, 100});
-  info->wrap = true;
-
-  UIButton* claim = ui::Button(panel, "OnClaimClicked", ui, "btn_green", "", ui::kBottom, {0, 104}, {330, 110},
-                               [offer] { offer->OnClaimClicked(); });
+  SkinOfferView view = BuildSkinOfferView(root, "free_skin_title", "free_skin_info", "OnClaimClicked",
+                                          [offer] { offer->OnCloseClicked(); }, [offer] { offer->OnClaimClicked(); });
+  UIButton* claim = view.action;
+  UIImage* skin = view.skinImage;
   UIImage* video = ui::Image(claim->node(), "video", ui, "video", ui::kLeft, {56, 2}, {58, 58});
   video->preserveAspect = true;
   video->raycastTarget = false;
