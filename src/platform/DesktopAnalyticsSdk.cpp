@@ -1,5 +1,7 @@
 #include "platform/DesktopAnalyticsSdk.h"
 
+#include "platform/AnalyticsLog.h"
+
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -62,11 +64,7 @@ void Track(const std::string& method, const std::string& event, Json params) {
   line["method"] = method;
   line["event"] = event;
   line["params"] = std::move(params);
-  const auto file = rt::Paths::DataDir() / "analytics.jsonl";
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  out << Dump(line) << '\n';
-  out.flush();
-  if (!out) rt::LogError("analytics: cannot append to " + file.string());
+  AnalyticsLog::Append(Dump(line));
 }
 
 void NotifyLater() {

@@ -1,5 +1,7 @@
 #include "platform/DesktopBridge.h"
 
+#include "platform/AnalyticsLog.h"
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -180,7 +182,7 @@ DesktopBridge::Answer DesktopBridge::Dispatch(Result kind, const std::string& me
   return m.run(*this, args);
 }
 
-std::filesystem::path DesktopBridge::AnalyticsFile() { return rt::Paths::DataDir() / "analytics.jsonl"; }
+std::filesystem::path DesktopBridge::AnalyticsFile() { return AnalyticsLog::File(); }
 
 void DesktopBridge::Track(const std::string& method, const std::string& event, const std::string& params, bool parse) {
   Json line;
@@ -189,10 +191,7 @@ void DesktopBridge::Track(const std::string& method, const std::string& event, c
   line["event"] = event;
   Json parsed = parse ? Json::parse(params, nullptr, false) : Json(Json::value_t::discarded);
   line["params"] = parsed.is_discarded() ? Json(params) : parsed;
-  std::ofstream out(AnalyticsFile(), std::ios::app | std::ios::binary);
-  out << Dump(line) << '\n';
-  out.flush();
-  if (!out) rt::LogError("bridge: cannot append to " + AnalyticsFile().string());
+  AnalyticsLog::Append(Dump(line));
 }
 
 void DesktopBridge::Vibrate(const std::string& kind, int millis) {

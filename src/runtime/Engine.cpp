@@ -156,9 +156,12 @@ void Collect(Node& n, std::vector<Component*>& out) {
 }  // namespace
 
 void Engine::StartAndUpdate(float dt) {
+  // A fresh list each frame (a component may step the engine again), sized from the last one.
   std::vector<Component*> comps;
+  comps.reserve(lastComponentCount_ + lastComponentCount_ / 4);
   for (auto* list : {&survivorRoots_, &sceneRoots_})
     for (size_t i = 0; i < list->size(); ++i) Collect(*(*list)[i], comps);
+  lastComponentCount_ = comps.size();
   for (Component* c : comps) {
     if (c->destroyed_ || !c->enabled || c->started_) continue;
     c->started_ = true;

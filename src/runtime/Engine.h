@@ -120,6 +120,7 @@ class Engine {
   int64_t now_ = 0;
   float delta_ = 0;
   int64_t frames_ = 0;
+  size_t lastComponentCount_ = 0;
   int screenW_ = 720, screenH_ = 1280;
   Scheduler scheduler_;
   std::unique_ptr<TweenManager> tweens_;

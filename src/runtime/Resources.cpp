@@ -16,12 +16,12 @@
 namespace rt {
 namespace fs = std::filesystem;
 namespace {
-std::map<std::string, std::unique_ptr<Atlas>>& Atlases() {
-  static std::map<std::string, std::unique_ptr<Atlas>> m;
+StringMap<std::unique_ptr<Atlas>>& Atlases() {
+  static StringMap<std::unique_ptr<Atlas>> m;
   return m;
 }
-std::map<std::string, TemplateBuilder>& Templates() {
-  static std::map<std::string, TemplateBuilder> m;
+StringMap<TemplateBuilder>& Templates() {
+  static StringMap<TemplateBuilder> m;
   return m;
 }
 std::set<std::string>& Missing() {
@@ -81,8 +81,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 const Sprite* Atlas::Get(const std::string& name) const {
-  auto it = sprites_.find(name);
-  return it == sprites_.end() ? nullptr : &it->second;
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : it->second;
 }
 
 const Atlas* Resources::LoadAtlas(const std::string& path) {
@@ -132,6 +132,7 @@ const Atlas* Resources::LoadAtlas(const std::string& path) {
       atlas->sprites_[s.name] = s;
     }
   }
+  for (const auto& [name, sprite] : atlas->sprites_) atlas->index_.emplace(name, &sprite);
   const Atlas* raw = atlas.get();
   atlases[path] = std::move(atlas);
   return raw;

@@ -4,12 +4,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runtime/Math.h"
 
 namespace rt {
 
 class Node;
+
+// Hash for string-keyed maps that are looked up by string_view without a copy.
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 // One picture of an atlas. Size is the picture's native size in pixels; pixelsPerUnit maps it to
 // world units on the board. Border (left, bottom, right, top) is for sliced drawing.
@@ -33,7 +43,8 @@ class Atlas {
 
  private:
   friend class Resources;
-  std::map<std::string, Sprite> sprites_;
+  std::map<std::string, Sprite> sprites_;  // by name, in order for listings
+  StringMap<const Sprite*> index_;         // the same, for lookups
 };
 
 using TemplateBuilder = std::function<Node*(Node* parent)>;

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
@@ -13,15 +15,25 @@ namespace fs = std::filesystem;
 namespace rt {
 namespace {
 
-enum StmtId { kGet, kSet, kHas, kDelete, kDeleteAll, kStmtCount };
+enum StmtId { kGet, kSet, kDelete, kDeleteAll, kStmtCount };
 
 const char* const kSql[kStmtCount] = {
     "SELECT value FROM prefs WHERE key = ?1",
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-    "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+};
+
+// A value as last read or written; type is the SQLite type, 0 for a missing key.
+struct Cached {
+  int type = 0;
+  int64_t integer = 0;
+  std::string text;
+};
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 struct State {
@@ -29,6 +41,8 @@ struct State {
   sqlite3_stmt* stmts[kStmtCount] = {};
   fs::path file;
   bool inMemory = false;
+  // Reads are served from here once a key has been read; writes go to the file first.
+  std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache;
 };
 State g;
 
@@ -45,6 +59,7 @@ bool IsCorruption(int rc) {
 }
 
 void CloseHandles() {
+  g.cache.clear();
   for (sqlite3_stmt*& stmt : g.stmts) {
     sqlite3_finalize(stmt);
     stmt = nullptr;
@@ -227,51 +242,75 @@ bool Storage::IsOpen() { return g.db != nullptr; }
 
 fs::path Storage::FilePath() { return g.file; }
 
-int64_t Storage::GetInt(const std::string& key, int64_t def) {
-  int64_t value = def;
-  Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
-    int type = sqlite3_column_type(stmt, 0);
-    if (type == SQLITE_INTEGER) {
-      value = sqlite3_column_int64(stmt, 0);
-    } else {
-      LogWarn("storage: key '" + key + "' holds " + TypeName(type) + ", not an integer; using the default");
+namespace {
+// The key's value, read from the file on first use.
+const Cached& Lookup(const std::string& key) {
+  Storage::EnsureOpen();
+  if (auto it = g.cache.find(key); it != g.cache.end()) return it->second;
+  Cached value;
+  bool read = Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
+    value.type = sqlite3_column_type(stmt, 0);
+    if (value.type == SQLITE_INTEGER) {
+      value.integer = sqlite3_column_int64(stmt, 0);
+    } else if (value.type == SQLITE_TEXT) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      value.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     }
   });
-  return value;
+  if (!read) {
+    static const Cached kMissing;
+    return kMissing;  // not kept: the next read tries the file again
+  }
+  return g.cache.insert_or_assign(key, std::move(value)).first->second;
+}
+
+void Forget(const std::string& key) {
+  if (auto it = g.cache.find(key); it != g.cache.end()) g.cache.erase(it);
+}
+}  // namespace
+
+int64_t Storage::GetInt(const std::string& key, int64_t def) {
+  const Cached& value = Lookup(key);
+  if (value.type == SQLITE_INTEGER) return value.integer;
+  if (value.type != 0)
+    LogWarn("storage: key '" + key + "' holds " + TypeName(value.type) + ", not an integer; using the default");
+  return def;
 }
 
 std::string Storage::GetString(const std::string& key, const std::string& def) {
-  std::string value = def;
-  Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
-    int type = sqlite3_column_type(stmt, 0);
-    if (type == SQLITE_TEXT) {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-    } else {
-      LogWarn("storage: key '" + key + "' holds " + TypeName(type) + ", not a text; using the default");
-    }
-  });
-  return value;
+  const Cached& value = Lookup(key);
+  if (value.type == SQLITE_TEXT) return value.text;
+  if (value.type != 0)
+    LogWarn("storage: key '" + key + "' holds " + TypeName(value.type) + ", not a text; using the default");
+  return def;
 }
 
 bool Storage::SetInt(const std::string& key, int64_t value) {
-  return Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 2, value); });
+  Forget(key);
+  bool ok = Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 2, value); });
+  if (ok) g.cache.insert_or_assign(key, Cached{SQLITE_INTEGER, value, {}});
+  return ok;
 }
 
 bool Storage::SetString(const std::string& key, const std::string& value) {
-  return Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) {
+  Forget(key);
+  bool ok = Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) {
     sqlite3_bind_text(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   });
+  if (ok) g.cache.insert_or_assign(key, Cached{SQLITE_TEXT, 0, value});
+  return ok;
 }
 
-bool Storage::HasKey(const std::string& key) {
-  bool found = false;
-  Run(kHas, "looking up", key, {}, [&](sqlite3_stmt*) { found = true; });
-  return found;
+bool Storage::HasKey(const std::string& key) { return Lookup(key).type != 0; }
+
+bool Storage::DeleteKey(const std::string& key) {
+  Forget(key);
+  return Run(kDelete, "deleting", key);
 }
 
-bool Storage::DeleteKey(const std::string& key) { return Run(kDelete, "deleting", key); }
-
-bool Storage::DeleteAll() { return Run(kDeleteAll, "deleting all keys", ""); }
+bool Storage::DeleteAll() {
+  g.cache.clear();
+  return Run(kDeleteAll, "deleting all keys", "");
+}
 
 }  // namespace rt

@@ -7,7 +7,8 @@ namespace rt {
 
 // Write-through key/value storage: the SQLite file DataDir()/prefs.sqlite with the table
 // prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL). Every Set is committed before it returns.
-// Integers are stored as SQLite integers, texts as texts. Main thread only.
+// Integers are stored as SQLite integers, texts as texts. Values read once are kept in memory,
+// so the file is not meant to be changed by another process while a store is open. Main thread only.
 class Storage {
  public:
   // Opens or creates the store at `file`. An unusable file is moved aside to
