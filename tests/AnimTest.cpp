@@ -167,7 +167,7 @@ TEST(Anim, DropViewsShowTheCurrentSkinsAndAHoleFillsOnce) {
 }
 
 TEST(Anim, StakesPopInAndTheHammerSwingsOverThemForASecond) {
-  World w;
+  World w(rt::Backend::Software);
   WormGameScene* s = w.Load(Level({B(kSheep, 20, 20)}, 2));
   World::Tap({6, 6});
   ElementView* stake = s->elementMap[6][6];

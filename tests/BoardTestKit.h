@@ -57,12 +57,13 @@ inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int
 }
 
 // One engine, one fresh store, the fixture kinds and the registered game scene per test.
+// Pictures that only decorate (floor, grid lines, hammers) need a drawing backend.
 class World {
  public:
-  World() {
+  explicit World(rt::Backend backend = rt::Backend::None) {
     rt::SetLogToStderr(false);
     rt::EngineOptions opt;
-    opt.backend = rt::Backend::None;
+    opt.backend = backend;
     rt::Engine::Create(opt);
     rt::Storage::Open(dir_ / "prefs.sqlite");
     std::string placeholders = "[";

@@ -251,7 +251,7 @@ TEST(Scene, TheRatingPromptComesOnAFreshlyReachedLevelOncePerRun) {
 }
 
 TEST(Scene, LevelChoiceTitlesAndGridLines) {
-  World w;
+  World w(rt::Backend::Software);
   // A built-in level past the last one plays the last one.
   GameMan::Instance()->currentLevel = 99;
   rt::Engine::Get().LoadScene("GameScene");
@@ -265,7 +265,7 @@ TEST(Scene, LevelChoiceTitlesAndGridLines) {
   EXPECT_FALSE(s->ndWin->activeSelf() || s->ndLose->activeSelf());
   EXPECT_FALSE(s->fps->activeSelf());
 
-  // A designer try of a 10 x 6 board: 11 + 7 lines on the cell borders.
+  // A designer try of a 10 x 6 board: 11 + 7 lines on the cell borders, drawn only.
   s = w.Load(Level({B(kSheep, 2, 2)}, 0, 10, 6), true);
   EXPECT_EQ(s->lblLevel2->text, "Level 5");
   ASSERT_EQ(s->ndLineView->ChildCount(), 18);

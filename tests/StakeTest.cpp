@@ -206,7 +206,6 @@ TEST_F(Stake, TryLevelsCountPlacedStakesWithoutLimit) {
   EXPECT_FALSE(s->ndNormal->activeSelf());
   EXPECT_EQ(s->lblWoodEditorCount->text, "Wood Count: X0");
   EXPECT_EQ(s->ndHintView->ChildCount(), 1);  // try levels show their solution
-  EXPECT_GT(s->ndLineView->ChildCount(), 0);
   World::Stroke({{1, 2}, {2, 2}, {3, 2}, {4, 2}});
   EXPECT_EQ(s->lblWoodEditorCount->text, "Wood Count: X4");
   EXPECT_EQ(s->hintList.size(), 4u);

@@ -229,7 +229,7 @@ void WormGameScene::BuildFloor() {
 }
 
 void WormGameScene::ShowGridLines() {
-  if (!ndLineView || gridLineTemplate.empty()) return;
+  if (!ndLineView || gridLineTemplate.empty() || !rt::Engine::Get().renderer()) return;
   auto line = [&](double cx, double cy, double w, double h) {
     rt::Node* n = rt::Resources::Instantiate(gridLineTemplate, ndLineView);
     if (!n) return;

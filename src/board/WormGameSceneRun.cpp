@@ -77,7 +77,8 @@ void WormGameScene::ShowHitWoodsAnim(std::function<void()> endAction) {
 }
 
 void WormGameScene::ShowHammer(ElementView* stake) {
-  if (hammerTemplate.empty()) return;
+  // A picture only; a run without drawing has no use for it.
+  if (hammerTemplate.empty() || !rt::Engine::Get().renderer()) return;
   rt::Node* hammer = rt::Resources::Instantiate(hammerTemplate, EffectParent());
   if (!hammer) return;
   hammer->localScale = {1, 1, 1};

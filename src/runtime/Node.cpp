@@ -15,10 +15,16 @@ Vec3 Rotate(Vec3 v, float degrees) {
 }
 }  // namespace
 
-Node::Node(std::string n) : name(std::move(n)), handle_(std::make_shared<Node*>(this)) {}
+Node::Node(std::string n) : name(std::move(n)) {}
 
 Node::~Node() {
-  *handle_ = nullptr;
+  if (handle_) *handle_ = nullptr;
+}
+
+NodeRef Node::Ref() const {
+  if (destroyed_) return NodeRef();
+  if (!handle_) handle_ = std::make_shared<Node*>(const_cast<Node*>(this));
+  return NodeRef(handle_);
 }
 
 bool Node::activeInHierarchy() const {
@@ -141,7 +147,7 @@ void Node::MarkDestroyed() {
       c->destroyed_ = true;
       c->OnDestroy();
     }
-  *handle_ = nullptr;
+  if (handle_) *handle_ = nullptr;
 }
 
 Vec3 Node::WorldScale() const {

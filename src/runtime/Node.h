@@ -107,7 +107,7 @@ class Node {
 
   bool destroyed() const { return destroyed_; }
   bool surviveSceneLoad() const { return surviveLoad_; }
-  NodeRef Ref() const { return NodeRef(handle_); }
+  NodeRef Ref() const;
 
   // Visits this node and all descendants, parents first.
   void Visit(const std::function<void(Node&)>& fn);
@@ -124,7 +124,7 @@ class Node {
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<Node*> handle_;
+  mutable std::shared_ptr<Node*> handle_;  // made on the first Ref()
 };
 
 }  // namespace rt
