@@ -278,6 +278,13 @@ TEST_F(BridgeTest, AnalyticsLinesAreJsonObjectsWithTimeMethodEventAndParams) {
     EXPECT_EQ(lines[i]["event"], cases[i].event);
     EXPECT_EQ(lines[i]["params"], cases[i].params);
   }
+
+  // A reader that takes the file away gets a new one with the next event.
+  fs::remove(analytics());
+  bridge().CallStatic("trackEvent", {"AfterRemoval", "{}"});
+  lines = JsonLines(analytics());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["event"], "AfterRemoval");
 }
 
 TEST_F(BridgeTest, DeviceIdIsStablePerMachineAndNeverTheMachineId) {

@@ -92,9 +92,17 @@ TEST_F(StorageTest, DeleteKeyAndDeleteAll) {
   EXPECT_TRUE(rt::Storage::DeleteAll());
   EXPECT_FALSE(rt::Storage::HasKey("b"));
   EXPECT_FALSE(rt::Storage::HasKey("c"));
+  EXPECT_TRUE(rt::Storage::SetInt("c", 4));  // a key read as missing, then written
+  EXPECT_EQ(rt::Storage::GetInt("c"), 4);
   rt::Storage::Close();
   ASSERT_TRUE(rt::Storage::Open(file));
   EXPECT_FALSE(rt::Storage::HasKey("b"));
+  EXPECT_EQ(rt::Storage::GetInt("c"), 4);
+
+  // Another store does not see the values read from this one.
+  rt::Storage::Close();
+  ASSERT_TRUE(rt::Storage::Open(dir / "other.sqlite"));
+  EXPECT_FALSE(rt::Storage::HasKey("c"));
 }
 
 TEST_F(StorageTest, WriteSurvivesAProcessKilledRightAfterIt) {
