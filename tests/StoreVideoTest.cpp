@@ -97,6 +97,18 @@ TEST_F(StoreVideo, NoVideoReadyAnswersFalseAtOnceAndShowsNothing) {
   EXPECT_EQ(Diamonds(), 0);
 }
 
+TEST_F(StoreVideo, AVideoThatFailsToShowAnswersFalseWithoutAClose) {
+  StartAds();
+  Network().FailNextShow(platform::DesktopAdNetwork::ShowFault::DisplayFails);
+  std::vector<bool> answers;
+  StoreMan::Instance()->CheckAndShowRewardVideo("undo", [&](bool paid) { answers.push_back(paid); });
+  Advance(1);
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_FALSE(Network().IsFullscreenAdShowing());
+  EXPECT_FALSE(StoreMan::Instance()->watchAdsAction);
+  EXPECT_EQ(Diamonds(), 0);
+}
+
 // The listener as the ads manager drives it: what the pending handler hears, and when.
 TEST_F(StoreVideo, PayoutIsSettledHalfASecondAfterTheClose) {
   struct Row {
@@ -110,6 +122,7 @@ TEST_F(StoreVideo, PayoutIsSettledHalfASecondAfterTheClose) {
       {"reward 0.3 s after the close", {"begin", "end", "wait", "reward"}, true},
       {"reward 0.6 s after the close", {"begin", "end", "wait", "wait", "reward"}, false},
       {"refused reward", {"begin", "refused", "end"}, false},
+      {"failed to display, no close follows", {"refused"}, false},
       {"a new video forgets an old reward", {"reward", "begin", "end"}, false},
   };
   for (const Row& row : rows) {

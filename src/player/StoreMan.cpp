@@ -58,7 +58,11 @@ void StoreMan::CheckAndShowRewardVideo(const std::string& rewardName, std::funct
 
 void StoreMan::OnShowVideoAdBegin() { isRewarded = false; }
 
-void StoreMan::OnRewardedVideoFinished(bool rewarded) { isRewarded = rewarded; }
+void StoreMan::OnRewardedVideoFinished(bool rewarded) {
+  isRewarded = rewarded;
+  // False means the video could not be shown; no close will follow, so answer the screen now.
+  if (!rewarded) FinishWithoutPayout();
+}
 
 void StoreMan::OnInterstitialAdEnd(const std::string&) {}
 
