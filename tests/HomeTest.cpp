@@ -19,8 +19,12 @@
 #include "shell/DialogManager.h"
 #include "shell/GameApp.h"
 #include "shell/GamePrepare.h"
+#include "shell/HomeButton.h"
 #include "shell/LoadingScene.h"
+#include "shell/NativeAdsComponent.h"
 #include "shell/NetworkCheckComponent.h"
+#include "shell/Constant.h"
+#include "shell/TTEventDispatcher.h"
 
 namespace {
 
@@ -89,14 +93,18 @@ TEST_F(HomeTest, ButtonsLeadToTheirScreensAndDialogs) {
     const char* back;  // the way home from there
   };
   for (Case c : {Case{"LevelClicked", "LevelScene", "OnBackClicked"},
-                 Case{"ChallengeClicked", "EditorLevelScene", "OnHomeClicked"}}) {
+                 Case{"ChallengeClicked", "EditorLevelScene", "OnHomeClicked"},
+                 // through the selection screen, which is the home screen in this game
+                 Case{"ChallengeClicked", "EditorLevelScene", "OnBackClicked"}}) {
     SCOPED_TRACE(c.button);
     int sounds = audio->CountPlayed("button");
     Click(c.button);
     EXPECT_EQ(engine().activeScene(), c.scene);
     EXPECT_EQ(audio->CountPlayed("button"), sounds + 1);
+    sounds = audio->CountPlayed("button");
     Click(c.back);
     EXPECT_EQ(engine().activeScene(), "StartScene");
+    EXPECT_EQ(audio->CountPlayed("button"), sounds + 1);
   }
 
   Click("SkinClicked");
@@ -112,6 +120,35 @@ TEST_F(HomeTest, ButtonsLeadToTheirScreensAndDialogs) {
   engine().LoadScene("LevelScene");
   engine().Advance(0.1);
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+}
+
+TEST_F(HomeTest, TheNativeAdSlotFollowsTheDialogsOverTheScreen) {
+  Boot();
+  auto* slot = engine().FindObjectOfType<NativeAdsComponent>();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->offsetY, -520);
+  Click("SettingClicked");
+  Click("SkinClicked");
+  EXPECT_EQ(slot->popedCount, 2);
+  DialogManager::Instance()->CloseAll();
+  engine().Advance(0.5);
+  EXPECT_EQ(slot->popedCount, 0);
+
+  // Gone with its screen, it hears no more dialogs.
+  TTEventDispatcher* events = TTEventDispatcher::Instance();
+  EXPECT_TRUE(events->HasEventListener(Constant::DialogPoped, slot, &NativeAdsComponent::OnDialogPoped));
+  Click("LevelClicked");
+  EXPECT_FALSE(events->HasEventListener(Constant::DialogPoped, slot, &NativeAdsComponent::OnDialogPoped));
+  EXPECT_FALSE(events->HasEventListener(Constant::DialogClosed, slot, &NativeAdsComponent::OnDialogClosed));
+}
+
+TEST_F(HomeTest, TheSharedHomeButtonOpensTheLevelList) {
+  Boot();
+  int sounds = AudioPlayer::Instance()->CountPlayed("button");
+  engine().CreateNode("HomeButton")->AddComponent<HomeButton>()->OnHomeClicked();
+  engine().Advance(0.1);
+  EXPECT_EQ(engine().activeScene(), "LevelScene");
+  EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("button"), sounds + 1);
 }
 
 TEST_F(HomeTest, OfflineNoticeShowsOnTheFirstVisitOnly) {

@@ -9,9 +9,11 @@
 #include "shell/AdsManager.h"
 #include "shell/AnalyseManager.h"
 #include "shell/AudioPlayer.h"
+#include "shell/BackComponent.h"
 #include "shell/Constant.h"
 #include "shell/CorvaleSettingComponent.h"
 #include "shell/DialogManager.h"
+#include "shell/NativeAdsComponent.h"
 #include "shell/NetworkCheckComponent.h"
 #include "shell/ShareManager.h"
 #include "shell/TTEventDispatcher.h"
@@ -25,6 +27,8 @@ constexpr const char* kUI = "Corvale/UI";
 const Color kBackground = Color::Rgb(126, 196, 104);
 const Color kInk = Color::Rgb(255, 255, 255);
 const Color kDarkInk = Color::Rgb(40, 70, 30);
+// The home screen's native-ad slot, below the buttons.
+constexpr int kNativeAdOffsetY = -520;
 
 void ButtonSound() { AudioPlayer::Instance()->PlayEffectByKey("button"); }
 
@@ -69,6 +73,7 @@ void BuildStartScene() {
   ui::MakeCamera("Main Camera", kBackground);
   Node* canvas = ui::MakeCanvas("Canvas");
   auto* scene = e.CreateNode("StartScene")->AddComponent<StartScene>();
+  scene->node()->AddComponent<NativeAdsComponent>()->offsetY = kNativeAdOffsetY;
 
   UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
   bar->raycastTarget = true;
@@ -117,10 +122,9 @@ void BuildChallengeLobby() {
   bar->raycastTarget = true;
   Node* leftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
   leftTop->AddComponent<TopUI>();
-  BarButton(leftTop, "OnBackClicked", "icon_back", {56, 2}, [] {
-    ButtonSound();
-    Engine::Get().LoadScene(StartScene::kSceneName);
-  });
+  auto* back = BarButton(leftTop, "OnBackClicked", "icon_back", {56, 2}, nullptr);
+  auto* backComponent = back->node()->AddComponent<BackComponent>();
+  back->onClick = [backComponent] { backComponent->OnBackClicked(); };
   Outline(Label(bar->node(), "lblTitle", "Challenge", 46, kInk, ui::kCenter, {0, 4}, {360, 70}));
 
   UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 60}, {600, 560});
