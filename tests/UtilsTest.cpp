@@ -23,6 +23,8 @@
 #include "runtime/Resources.h"
 #include "runtime/Storage.h"
 #include "runtime/Tween.h"
+#include "player/PlayerMan.h"
+#include "shell/AdsManager.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
 #include "shell/TopUI.h"
@@ -172,6 +174,9 @@ TEST_F(UtilsTest, GameClockCountsMillisecondsSince1970LocalTime) {
     ScopedZone zone(tz);
     rt::Engine& e = rt::Engine::Get();
     EXPECT_EQ(Utils::GetCurrentTime(), e.WallMillis() + offset);
+    // Ad pacing and the player record keep their times on this clock.
+    EXPECT_EQ(AdsManager::Now(), Utils::GetCurrentTime());
+    EXPECT_EQ(PlayerMan::CreateDefault().createDt, Utils::GetCurrentTime());
     int64_t before = Utils::GetCurrentTime();
     e.Advance(2.5);
     EXPECT_EQ(Utils::GetCurrentTime() - before, 2500);

@@ -12,6 +12,7 @@
 #include "shell/AudioPlayer.h"
 #include "shell/Constant.h"
 #include "shell/TTEventDispatcher.h"
+#include "shell/Utils.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ PlayerInfo PlayerMan::CreateDefault() {
   PlayerInfo p;
   p.level = 1;
   p.diamonds = 0;
-  p.createDt = rt::Engine::Get().WallMillis();
+  p.createDt = Utils::GetCurrentTime();
   p.itemMap = NewItemMap();
   p.allSkinMap = NewAllSkinMap();
   p.skinTimeMap.emplace();

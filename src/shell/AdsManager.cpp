@@ -8,6 +8,7 @@
 #include "runtime/SystemInfo.h"
 #include "shell/AnalyseManager.h"
 #include "shell/MediationManager.h"
+#include "shell/Utils.h"
 
 // Build settings: the Android ad unit ids (AppConstant.AndroidBannerId and the others). The
 // fallbacks are for development builds only.
@@ -61,7 +62,7 @@ std::string AdsManager::GetAdsPlaceName(AdsPlace place) {
   return "default";
 }
 
-int64_t AdsManager::Now() { return rt::Engine::Get().WallMillis(); }
+int64_t AdsManager::Now() { return Utils::GetCurrentTime(); }
 
 int AdsManager::PlayerLevel() { return PlayerMan::Instance()->GetLevel(); }
 
