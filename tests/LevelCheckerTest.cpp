@@ -115,6 +115,8 @@ TEST(LevelChecker, CommandLine) {
   std::string text;
   EXPECT_EQ(run("check " + table, &text), 1);
   EXPECT_EQ(text, "level 1 ok\nlevel 2 FAILED: loses with its solution\n1 passed, 1 failed\n");
+  // The checker's runs leave no analytics in the player's data folder.
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "analytics.jsonl"));
   std::string usage;
   EXPECT_EQ(run("verify", &usage), 2);
   EXPECT_EQ(usage, "");

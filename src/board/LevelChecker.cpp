@@ -10,6 +10,7 @@
 #include "board/LevelRunner.h"
 #include "config/ConfigJson.h"
 #include "config/ConfigMan.h"
+#include "runtime/Paths.h"
 #include "runtime/Storage.h"
 
 namespace {
@@ -121,12 +122,15 @@ int LevelChecker::CheckFiles(const std::vector<std::string>& files, std::ostream
 }
 
 int LevelChecker::Command(const std::vector<std::string>& files, std::ostream& out) {
-  // Losing runs are booked like any lost level; keep them out of the real player record.
+  // Losing runs are booked like any lost level; keep them (and their analytics) out of the
+  // player's data folder.
   const std::filesystem::path previous = rt::Storage::IsOpen() ? rt::Storage::FilePath() : std::filesystem::path();
+  const std::filesystem::path previousDir = rt::Paths::DataDir();
   std::string pattern = (std::filesystem::temp_directory_path() / "corvale-levels-XXXXXX").string();
   const bool scratch = mkdtemp(pattern.data()) != nullptr;
   if (scratch) {
     rt::Storage::Close();
+    rt::Paths::SetDataDir(pattern);
     rt::Storage::Open(std::filesystem::path(pattern) / "prefs.sqlite");
   }
 
@@ -136,6 +140,7 @@ int LevelChecker::Command(const std::vector<std::string>& files, std::ostream& o
 
   if (scratch) {
     rt::Storage::Close();
+    rt::Paths::SetDataDir(previousDir);
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
     if (!previous.empty()) rt::Storage::Open(previous);
