@@ -169,6 +169,9 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   level.points = std::vector<BrickPos>{{4, 4}, {5, 4}, {6, 4}};
   WormGameScene* s = w.Load(level);
   EXPECT_EQ(s->ndHintView->ChildCount(), 0);
+  rt::Node* videoMark = s->ndHintButton->Find("video");
+  ASSERT_NE(videoMark, nullptr);
+  EXPECT_TRUE(videoMark->activeSelf());
 
   StoreMan::rewardVideoResult = false;
   s->OnHintClicked();
@@ -178,6 +181,7 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   StoreMan::rewardVideoResult = true;
   s->OnHintClicked();
   ASSERT_EQ(s->ndHintView->ChildCount(), 3);
+  EXPECT_FALSE(videoMark->activeSelf());
   ElementView* ghost = s->ndHintView->ChildAt(1)->GetComponent<ElementView>();
   EXPECT_EQ(ghost->brickPos, (BrickPos{5, 4}));
   EXPECT_EQ(ghost->sprite->sprite->name, "element_wood_ghost");
@@ -196,6 +200,7 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   s = w.Reload();
   EXPECT_EQ(s->ndHintView->ChildCount(), 3);
   EXPECT_TRUE(s->ndHintButton->activeSelf());
+  EXPECT_FALSE(s->ndHintButton->Find("video")->activeSelf());
 }
 
 TEST_F(Stake, TryLevelsCountPlacedStakesWithoutLimit) {

@@ -205,6 +205,8 @@ void WormGameScene::OnHintClicked() {
 
 void WormGameScene::ShowHint() {
   if (!config.points || !woodDetailConfig) return;
+  // Unlocked: the button no longer asks for a video.
+  if (rt::Node* video = ndHintButton ? ndHintButton->Find("video") : nullptr) video->SetActive(false);
   for (const BrickPos& p : *config.points) CreateHint(BrickConfig{p.x, p.y, woodDetailConfig->id, 0}, woodDetailConfig);
 }
 
