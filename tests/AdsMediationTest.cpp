@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/DesktopAds.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopAdNetwork.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -23,44 +23,28 @@ namespace {
 using platform::AdFormat;
 using Fault = platform::DesktopAdNetwork::ShowFault;
 
-struct RecordingListener : IAdListener {
-  std::vector<std::string> calls;
-  void OnRewardedVideoFinished(bool isRewarded) override { calls.push_back(isRewarded ? "finished:1" : "finished:0"); }
-  void OnInterstitialAdEnd(const std::string& channelName) override { calls.push_back("interstitialEnd"); }
-  void OnShowVideoAdBegin() override { calls.push_back("begin"); }
-  void OnShowVideoAdEnd() override { calls.push_back("end"); }
-};
-
 class AdsMediationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    logFile = (dir / "corvale.log").string();
-    rt::SetLogFile(logFile);
+    ASSERT_TRUE(world.OpenStorage());
     Boot();
   }
   void TearDown() override {
     MediationManager::IsDebug = false;
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
+    world.Close();
   }
   void Restart() {
     rt::Engine::Shutdown();
     rt::Storage::DeleteAll();
-    store = RecordingListener{};
+    store.calls.clear();
     adEvents.clear();
     design.clear();
     Boot();
   }
   void Boot() {
-    rt::Engine::Create(rt::EngineOptions{});
-    auto net = std::make_unique<platform::DesktopAdNetwork>();
-    network = net.get();
-    mm().UseSdk(std::move(net));
+    network = BootDesktopAds(&store);
     mm().analytics.adEvent = [this](const AdEvent& e) { adEvents.push_back(e); };
     mm().analytics.designEvent = [this](const std::string& e) { design.push_back(e); };
-    AdsManager::Instance()->SetAdListener(&store);
   }
 
   MediationManager& mm() { return *MediationManager::Instance(); }
@@ -76,22 +60,16 @@ class AdsMediationTest : public ::testing::Test {
     rt::Node* b = engine().Find("DesktopAdNetwork")->FindDeep("btnAdClose");
     return b ? b->Find("Text")->GetComponent<rt::UIText>()->text : "";
   }
-  bool Logged(const std::string& text) {
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return AnyLineHas(world.logFile(), text); }
   bool HasAdEvent(AdAction action, AdFormat format, const std::string& network, const std::string& unit) {
     for (auto& e : adEvents)
       if (e.action == action && e.format == format && e.networkName == network && e.adUnitId == unit) return true;
     return false;
   }
 
-  TempDir dir;
-  std::string logFile;
+  FreshWorld world;
   platform::DesktopAdNetwork* network = nullptr;
-  RecordingListener store;
+  RecordingAdListener store;
   std::vector<AdEvent> adEvents;
   std::vector<std::string> design;
 };

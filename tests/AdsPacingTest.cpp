@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/DesktopAds.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopAdNetwork.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -20,44 +20,25 @@
 
 namespace {
 
-// Stands in for the store: records what the ads manager reports, in order.
-struct RecordingListener : IAdListener {
-  std::vector<std::string> calls;
-  void OnRewardedVideoFinished(bool isRewarded) override { calls.push_back(isRewarded ? "finished:1" : "finished:0"); }
-  void OnInterstitialAdEnd(const std::string& channelName) override { calls.push_back("interstitialEnd:" + channelName); }
-  void OnShowVideoAdBegin() override { calls.push_back("begin"); }
-  void OnShowVideoAdEnd() override { calls.push_back("end"); }
-};
-
 class AdsPacingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    logFile = (dir / "corvale.log").string();
-    rt::SetLogFile(logFile);
+    ASSERT_TRUE(world.OpenStorage());
     Boot();
   }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-  }
+  void TearDown() override { world.Close(); }
 
   // A fresh process: new engine, new managers, empty storage.
   void Restart() {
     rt::Engine::Shutdown();
     rt::Storage::DeleteAll();
-    store = RecordingListener{};
+    store.calls.clear();
     ended = 0;
     musicPlaying = effectPlaying = false;
     Boot();
   }
   void Boot() {
-    rt::Engine::Create(rt::EngineOptions{});
-    auto net = std::make_unique<platform::DesktopAdNetwork>();
-    network = net.get();
-    MediationManager::Instance()->UseSdk(std::move(net));
-    ads().SetAdListener(&store);
+    network = BootDesktopAds(&store);
     ads().audio.isMusicOn = [this] { return musicOn; };
     ads().audio.isEffectOn = [this] { return effectOn; };
     ads().audio.pauseMusics = [this] { musicPlaying = false; };
@@ -86,12 +67,7 @@ class AdsPacingTest : public ::testing::Test {
   }
 
   void MarkLog() { logMark = ReadLog().size(); }
-  std::vector<std::string> ReadLog() {
-    std::vector<std::string> lines;
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> ReadLog() { return FileLines(world.logFile()); }
   // Whether a line logged since the mark contains the text.
   bool Logged(const std::string& text) {
     auto lines = ReadLog();
@@ -105,11 +81,10 @@ class AdsPacingTest : public ::testing::Test {
     return nullptr;
   }
 
-  TempDir dir;
-  std::string logFile;
+  FreshWorld world;
   size_t logMark = 0;
   platform::DesktopAdNetwork* network = nullptr;
-  RecordingListener store;
+  RecordingAdListener store{/*withChannel=*/true};
   int ended = 0;
   bool musicOn = true, effectOn = true;
   bool musicPlaying = false, effectPlaying = false;

@@ -2,7 +2,6 @@
 // desktop analytics SDK's own events, and AppsMan's launch accounting.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "platform/DesktopBridge.h"
 #include "platform/NativeBridge.h"
@@ -31,30 +30,21 @@ using platform::DesktopAnalyticsSdk;
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    logFile = dir / "corvale.log";
-    rt::SetLogFile(logFile.string());
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     platform::NativeBridge::SetBackend(platform::NativeBridge::kHubKitClass,
-                                       std::make_shared<platform::DesktopBridge>(dir / "machine-id"));
+                                       std::make_shared<platform::DesktopBridge>(world.dir / "machine-id"));
     DesktopAnalyticsSdk::Reset();
   }
   void TearDown() override {
     DesktopAnalyticsSdk::Reset();
-    rt::Engine::Shutdown();
+    world.Close();
     platform::NativeBridge::SetBackend(platform::NativeBridge::kHubKitClass, nullptr);
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
   }
 
   // Lines of analytics.jsonl without their time stamp, and whether each had one.
   std::vector<Json> Lines() {
     std::vector<Json> out;
-    std::ifstream in(dir / "data" / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : FileLines(world.data / "analytics.jsonl")) {
       Json j = Json::parse(line, nullptr, false);
       EXPECT_TRUE(j.is_object() && j.contains("t") && j["t"].is_number_integer()) << line;
       if (j.is_object()) j.erase("t");
@@ -68,15 +58,9 @@ class AnalyticsTest : public ::testing::Test {
       if (j.value("method", "") == method) out.push_back(j);
     return out;
   }
-  bool Logged(const std::string& text) {
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return AnyLineHas(world.logFile(), text); }
 
-  TempDir dir;
-  std::filesystem::path logFile;
+  FreshWorld world{"data"};
 };
 
 TEST_F(AnalyticsTest, EventsAndUserPropertiesReachTheNativeSide) {

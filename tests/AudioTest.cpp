@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
+#include "helpers/RecordingBridge.h"
 #include "platform/NativeBridge.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -21,47 +22,26 @@
 
 namespace {
 
-using platform::NativeBridge;
 using Calls = std::vector<std::vector<std::string>>;  // method, then its arguments
-
-// Stands in for the phone's class and keeps every vibration asked for.
-struct RecordingBridge : platform::BridgeBackend {
-  Calls calls;
-  void CallStatic(const std::string& method, const platform::BridgeArgs& args) override {
-    if (method.rfind("vibrate", 0) != 0) return;
-    calls.push_back({method});
-    calls.back().insert(calls.back().end(), args.begin(), args.end());
-  }
-  int CallStaticReturnInt(const std::string&, const platform::BridgeArgs&) override { return 0; }
-  std::string CallStaticReturnStr(const std::string&, const platform::BridgeArgs&) override { return ""; }
-};
 
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    bridge = std::make_shared<RecordingBridge>();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, bridge);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     rt::Engine::Get().RegisterScene("Other", [] {});
   }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
-  }
+  void TearDown() override { world.Close(); }
 
-  // As a new run of the game: storage closed and reopened, every manager made anew.
-  void Restart() {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+  void Restart() { ASSERT_TRUE(world.Restart()); }
+  // The vibrations asked of the native side.
+  Calls Vibrations() const {
+    Calls out;
+    for (const RecordingBridge::Call& c : bridge->calls)
+      if (c.method.rfind("vibrate", 0) == 0) {
+        out.push_back({c.method});
+        out.back().insert(out.back().end(), c.args.begin(), c.args.end());
+      }
+    return out;
   }
 
   static AudioPlayer& Audio() { return *AudioPlayer::Instance(); }
@@ -88,15 +68,11 @@ class AudioTest : public ::testing::Test {
   }
   static void Advance(double seconds) { rt::Engine::Get().Advance(seconds); }
   static void Frame() { rt::Engine::Get().Step(16667); }
-  std::string LogText() const {
-    std::ifstream in(dir / "corvale.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string LogText() const { return world.Log(); }
 
-  TempDir dir;
-  std::shared_ptr<RecordingBridge> bridge;
+  FreshWorld world;
+  TempDir& dir = world.dir;
+  BoundBridge<RecordingBridge> bridge;
 };
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -339,18 +315,18 @@ TEST_F(AudioTest, VibrationGoesThroughTheBridgeOnlyWhenSwitchedOn) {
     Audio().Vibrate("heartbeat");
   };
   all();
-  EXPECT_EQ(bridge->calls, (Calls{{"vibrateShort"}, {"vibrateLong"}, {"vibrate", "heartbeat"}}));
+  EXPECT_EQ(Vibrations(), (Calls{{"vibrateShort"}, {"vibrateLong"}, {"vibrate", "heartbeat"}}));
   Audio().SetVibrateOn(false);
   bridge->calls.clear();
   all();
-  EXPECT_TRUE(bridge->calls.empty());
+  EXPECT_TRUE(Vibrations().empty());
 
   // Diamonds gained with sound vibrate briefly, when vibration is on.
   PlayerMan::Instance()->AddDiamonds(5, "pass", "", 0, true);
-  EXPECT_TRUE(bridge->calls.empty());
+  EXPECT_TRUE(Vibrations().empty());
   Audio().SetVibrateOn(true);
   PlayerMan::Instance()->AddDiamonds(5, "pass", "", 0, true);
-  EXPECT_EQ(bridge->calls, (Calls{{"vibrateShort"}}));
+  EXPECT_EQ(Vibrations(), (Calls{{"vibrateShort"}}));
   EXPECT_EQ(Audio().CountPlayed("add_diamonds"), 2);
 }
 

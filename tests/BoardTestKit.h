@@ -11,6 +11,7 @@
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "helpers/MemoryTables.h"
 #include "helpers/TempDir.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -66,24 +67,8 @@ class World {
     opt.backend = backend;
     rt::Engine::Create(opt);
     rt::Storage::Open(dir_ / "prefs.sqlite");
-    std::string placeholders = "[";
-    for (int i = 1; i < kFixtureId; ++i)
-      placeholders += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
-                      R"(, "width": 24, "height": 24, "woodCount": 1, "bricks": [{"x": 1, "y": 1, "id": 1}]})";
-    placeholders += "]";
-    ConfigMan* cm = ConfigMan::Instance();
-    cm->SetSource(ConfigSource::Memory({{ConfigMan::LEVEL_CONFIG, placeholders},
-                                        {ConfigMan::LEVEL_CONFIG_2, "[]"},
-                                        {ConfigMan::WORM_DETAIL_CONFIGS, kKinds},
-                                        {ConfigMan::SKIN_CONFIGS, "[]"},
-                                        {ConfigMan::SKIN2_CONFIGS, "[]"},
-                                        {ConfigMan::STORE_CONFIGS, "[]"},
-                                        {ConfigMan::SERVER_CONFIGS, "{}"},
-                                        {ConfigMan::DAILY_BONUS_CONFIGS, "[]"},
-                                        {ConfigMan::STATE_STATE_CONFIGS, "[]"},
-                                        {ConfigMan::ITEM_CONFIGS, "[]"},
-                                        {ConfigMan::ITEM_STORE_CONFIGS, "[]"}}));
-    cm->Reload();
+    UseMemoryTables({{ConfigMan::LEVEL_CONFIG, OneSheepLevels(kFixtureId - 1, 24)},
+                     {ConfigMan::WORM_DETAIL_CONFIGS, kKinds}});
     RegisterGameScene();
   }
   ~World() {

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/DesktopDevice.h"
+#include "helpers/Files.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopBridge.h"
 #include "platform/NativeBridge.h"
 #include "runtime/Engine.h"
@@ -29,33 +31,11 @@ using Json = nlohmann::json;
 using platform::DesktopBridge;
 using platform::NativeBridge;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<Json> JsonLines(const fs::path& file) {
-  std::vector<Json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line, nullptr, false));
-  return lines;
-}
-
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
-    setenv("CORVALE_ARGS_OUT", argsOut().c_str(), 1);
-    rt::SystemInfo::SetUrlOpener(CORVALE_PRINT_ARGS_BIN);
-    std::ofstream(dir / "machine-id") << "4f1c2b9e8d7a6c5b4a3928170f6e5d4c\n";
-    desktop = std::make_shared<DesktopBridge>(dir / "machine-id");
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, desktop);
+    ASSERT_TRUE(world.Open());
+    desktop = device.Install(dir);
     NativeCallBack::Create();
     NativeCallBack::onLogin = [this](const FBLoginResponse& r) { logins.push_back(r); };
     NativeCallBack::onShare = [this](const FBShareResponse& r) { shares.push_back(r); };
@@ -63,39 +43,26 @@ class BridgeTest : public ::testing::Test {
   void TearDown() override {
     NativeCallBack::onLogin = nullptr;
     NativeCallBack::onShare = nullptr;
-    rt::Engine::Shutdown();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::SystemInfo::SetUrlOpener("");
-    unsetenv("CORVALE_ARGS_OUT");
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
+    world.Close();
+    device.Remove();
   }
 
   AndroidUtils& bridge() { return *AndroidUtils::Instance(); }
-  std::string argsOut() const { return (dir / "opened.txt").string(); }
   fs::path analytics() const { return dir / "data" / "analytics.jsonl"; }
-
-  // The link the opener was started with; "" when none came within 5 s.
-  std::string OpenedUrl() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!fs::exists(argsOut()) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a real child process
-    std::string text = ReadFile(argsOut());
-    fs::remove(argsOut());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-  std::string Log() { return ReadFile(dir / "corvale.log"); }
+  std::string OpenedUrl() { return device.OpenedUrl(); }
+  std::string Log() { return world.Log(); }
   // What was logged since the mark.
   std::string LogSince(size_t mark) { return Log().substr(mark); }
 
-  TempDir dir;
+  FreshWorld world{"data"};
+  TempDir& dir = world.dir;
+  DesktopDevice device;
   std::shared_ptr<DesktopBridge> desktop;
   std::vector<FBLoginResponse> logins;
   std::vector<FBShareResponse> shares;
 };
 
-const std::string kMachineId = "4f1c2b9e8d7a6c5b4a3928170f6e5d4c";
+const std::string kMachineId = DesktopDevice::kMachineId;
 
 TEST_F(BridgeTest, EveryMethodOfTheClassIsAnsweredOnTheDesktop) {
   enum Kind { None, Int, Str };

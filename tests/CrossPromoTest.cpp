@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/DesktopDevice.h"
+#include "helpers/Files.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopBridge.h"
 #include "platform/GifDecoder.h"
 #include "platform/NativeBridge.h"
@@ -121,13 +123,6 @@ std::string Letters(const rt::AnimatedPicture& p, const rt::PictureFrame& f) {
     }
   }
   return out;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::set<std::string> Listing(const fs::path& dir) {
@@ -343,12 +338,7 @@ class CrossPromoTest : public ::testing::Test {
   std::string Stored() { return rt::Storage::GetString(CrossPromoManager::CrossKey); }
   const CrossLocalCfg& cfg() { return CrossPromoManager::Instance()->GetCrossCfg(); }
   std::string Md5(const std::string& image) { return rt::Hash::Md5Hex(Url("/img/" + image)); }
-  bool Logged(const std::string& text) {
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return AnyLineHas(logFile, text); }
 
   TempDir dir;
   fs::path logFile;
@@ -540,21 +530,12 @@ TEST_F(CrossPromoTest, RandomPicksCoverEveryCandidate) {
 class CrossPromoBannerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    setenv("CORVALE_ARGS_OUT", argsOut().c_str(), 1);
-    rt::SystemInfo::SetUrlOpener(CORVALE_PRINT_ARGS_BIN);
-    platform::NativeBridge::SetBackend(platform::NativeBridge::kHubKitClass,
-                                       std::make_shared<platform::DesktopBridge>(dir / "machine-id"));
+    ASSERT_TRUE(world.OpenStorage());
+    device.Install(dir);
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::SystemInfo::SetUrlOpener("xdg-open");
-    platform::NativeBridge::SetBackend(platform::NativeBridge::kHubKitClass, nullptr);
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
+    device.Remove();
   }
 
   // A new process whose player is at `level` and whose cache is `cfg`, with its own log.
@@ -579,31 +560,21 @@ class CrossPromoBannerTest : public ::testing::Test {
   void WriteBanner(const std::string& bytes) {
     std::ofstream(CrossPromoManager::CachePath(kImage), std::ios::binary) << bytes;
   }
-  bool Logged(const std::string& text) {
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return AnyLineHas(logFile, text); }
   int Tracked(const std::string& name) {
     int n = 0;
     for (const auto& e : AnalyseManager::Instance()->tracked) n += e.name == name;
     return n;
   }
-  std::string argsOut() const { return (dir / "opened.txt").string(); }
-  std::string OpenedUrl() {
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!fs::exists(argsOut()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    std::string text = ReadFile(argsOut());
-    fs::remove(argsOut());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
+  std::string argsOut() const { return device.opened.string(); }
+  std::string OpenedUrl() { return device.OpenedUrl(); }
   void Click() { banner->node()->FindDeep("OnAdsClicked")->GetComponent<rt::UIButton>()->Press(); }
 
   static constexpr const char* kStore = "https://play.google.com/store/apps/details?id=com.orvane.alpha";
   static constexpr const char* kImage = "https://example.com/cross/alpha.gif";
-  TempDir dir;
+  FreshWorld world{"data"};
+  TempDir& dir = world.dir;
+  DesktopDevice device;
   fs::path logFile;
   int boots = 0;
   CrossProm* banner = nullptr;

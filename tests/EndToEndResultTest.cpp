@@ -1,42 +1,24 @@
 // The result dialogs in the real game binary, headless, driven by input scripts on a fresh data
 // folder: what the player ends up with, read back from the stored record and the log.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "helpers/Files.h"
+#include "helpers/GameBinary.h"
 #include "helpers/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 using nlohmann::json;
-
-// The `cell` lines of a shipped level's solution.
-std::string DrawSolution(int level) {
-  std::ifstream in(std::string(CORVALE_SOURCE_DIR) + "/assets/Corvale/Config/LevelConfigs.json");
-  json levels = json::parse(in, nullptr, false);
-  std::string script = "wait 0.5\n";
-  if (!levels.is_array()) return script;
-  for (const json& l : levels)
-    if (l.value("id", 0) == level && l.contains("points") && l["points"].is_array())
-      for (const json& p : l["points"])
-        script += "cell " + std::to_string(p.value("x", 0)) + " " + std::to_string(p.value("y", 0)) + "\n";
-  return script;
-}
 
 // Draws the solution, runs, and waits for the success dialog (interstitial included).
 std::string WinLevel(int level) { return DrawSolution(level) + "click btnRun\nwait 20\n"; }
@@ -65,57 +47,25 @@ class Game {
   int Play(int level, const std::string& script) {
     const std::string file = (dir / ("script-" + std::to_string(++runs) + ".txt")).string();
     std::ofstream(file) << script << "quit\n";
-    const std::string data = (dir / "data").string(), levelText = std::to_string(level);
-    std::vector<std::string> args = {CORVALE_GAME_BIN, "--headless", "--data-dir", data, "--scene", "GameScene",
-                                     "--level",        levelText,    "--input",    file, "--seed",  "7"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, CORVALE_GAME_BIN, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WaitGame(SpawnGame({"--headless", "--data-dir", (dir / "data").string(), "--scene", "GameScene", "--level",
+                               std::to_string(level), "--input", file, "--seed", "7"}));
   }
 
-  json Record() const {
-    json record;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dir / "data/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'tarnwell_player_key'", -1, &st, nullptr) ==
-              SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 0);
-        record = json::parse(text ? reinterpret_cast<const char*>(text) : "", nullptr, false);
-      }
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return record.is_object() ? record : json::object();
-  }
+  json Record() const { return StoredPlayerRecord(dir / "data/prefs.sqlite").value_or(json::object()); }
 
   // The numbers the log reports after `prefix`, in order, over every run so far.
   std::vector<int> Logged(const std::string& prefix) const {
-    std::ifstream in(dir / "data/corvale.log");
     std::vector<int> out;
     const std::regex re(prefix + " (\\d+)");
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : FileLines(dir / "data/corvale.log")) {
       std::smatch m;
       if (std::regex_search(line, m, re)) out.push_back(std::stoi(m[1]));
     }
     return out;
   }
   int Count(const std::string& text) const {
-    std::ifstream in(dir / "data/corvale.log");
     int n = 0;
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) ++n;
+    for (const std::string& line : FileLines(dir / "data/corvale.log")) n += line.find(text) != std::string::npos;
     return n;
   }
   int SceneLoads() const { return Count("[info] scene GameScene"); }

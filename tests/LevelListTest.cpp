@@ -10,7 +10,7 @@
 #include "flow/CorvaleLevelSceneItem.h"
 #include "flow/GameMan.h"
 #include "flow/LevelScene.h"
-#include "helpers/FreshWorld.h"
+#include "helpers/AppWorld.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -33,17 +33,9 @@ class LevelListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.Open());
-    GamePrepare::_inited = false;
-    NetworkCheckComponent::isReachable = [] { return true; };
-    GameApp::Register();
-    engine().LoadScene(LoadingScene::kSceneName);
-    engine().Advance(LoadingScene::kPresentationSeconds + 0.5);
-    ASSERT_EQ(engine().activeScene(), "StartScene");
+    world.Boot();
   }
-  void TearDown() override {
-    world.Close();
-    NetworkCheckComponent::isReachable = nullptr;
-  }
+  void TearDown() override { world.Close(); }
 
   rt::Engine& engine() { return rt::Engine::Get(); }
   void Open(Style style) {
@@ -83,7 +75,7 @@ class LevelListTest : public ::testing::Test {
     }
   }
 
-  FreshWorld world;
+  AppWorld world;
   TempDir& dir = world.dir;
 };
 

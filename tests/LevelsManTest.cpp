@@ -4,6 +4,7 @@
 
 #include "board/ElementView.h"
 #include "config/ConfigMan.h"
+#include "helpers/MemoryTables.h"
 #include "runtime/Engine.h"
 #include "runtime/UIBuild.h"
 
@@ -13,24 +14,11 @@ class LevelsManTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::Engine::Create(rt::EngineOptions{});
-    ConfigMan::Instance()->SetSource(ConfigSource::Memory({
-        {"Config/LevelConfigs", "[]"},
-        {"Config/LevelConfigs_2", "[]"},
-        {"Config/WormConfigs", R"([
+    ASSERT_TRUE(UseMemoryTables({{ConfigMan::WORM_DETAIL_CONFIGS, R"([
           {"id": 1, "type": 1, "levelImage": "element_sheep1_1"},
           {"id": 26, "type": 6, "levelImage": "element_grass2", "width": 2, "height": 2, "offset": [-0.5, -0.5]},
           {"id": 13, "type": 4, "levelImage": "element_river_h4", "width": 4, "offset": [-0.5, 0]},
-          {"id": 40, "type": 3, "levelImage": "element_wood", "offset": [0.5]}])"},
-        {"Config/StateConfigs", "[]"},
-        {"Config/SkinConfigs", "[]"},
-        {"Config/Skin2Configs", "[]"},
-        {"Config/DailyBonusConfigs", "[]"},
-        {"Config/ItemConfigs", "[]"},
-        {"Config/StoreConfigs", "[]"},
-        {"Config/StoreItemConfigs", "[]"},
-        {"Config/ServerConfigs", "{}"},
-    }));
-    ASSERT_TRUE(ConfigMan::Instance()->Reload());
+          {"id": 40, "type": 3, "levelImage": "element_wood", "offset": [0.5]}])"}}));
     parent = rt::ui::Rect(rt::ui::MakeCanvas("Canvas"), "list", rt::ui::kCenter, {30, 40}, {300, 300});
   }
   void TearDown() override { rt::Engine::Shutdown(); }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
 #include "runtime/Localization.h"
@@ -17,24 +17,18 @@ namespace {
 class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
+    ASSERT_TRUE(world.OpenStorage());
     NetworkCheckComponent::isReachable = [this] { return online; };
     NewRun();
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
+    world.Close();
     NetworkCheckComponent::isReachable = nullptr;
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
   }
   void NewRun() {
-    if (rt::Engine::Exists()) rt::Engine::Shutdown();
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    world.NewEngine();
     rt::Localization::Load("en");
-    e.RegisterScene("StartScene", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("StartScene");
+    LoadCanvasScene("StartScene");
   }
   // The home screen starting.
   NetworkCheckComponent* HomeStarts() {
@@ -43,7 +37,7 @@ class NetworkTest : public ::testing::Test {
   }
   DialogManager& dm() { return *DialogManager::Instance(); }
 
-  TempDir dir;
+  FreshWorld world{"data"};
   bool online = false;
 };
 

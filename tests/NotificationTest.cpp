@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopNotifications.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
@@ -26,20 +22,10 @@ using platform::ScheduledNotification;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class NotificationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
+    ASSERT_TRUE(world.OpenStorage());
     NewRun();
     setenv("CORVALE_ARGS_OUT", argsOut().c_str(), 1);
     service().SetNotifier(CORVALE_PRINT_ARGS_BIN);
@@ -47,9 +33,7 @@ class NotificationTest : public ::testing::Test {
   void TearDown() override {
     service().SetNotifier("");
     unsetenv("CORVALE_ARGS_OUT");
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
+    world.Close();
   }
 
   // A new process: the start-up registers the channel and cancels what is left.
@@ -75,16 +59,10 @@ class NotificationTest : public ::testing::Test {
     return ids;
   }
   // The notifier's arguments, one a line; "" when it did not run within 5 s.
-  std::string NotifierArgs() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!fs::exists(argsOut()) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a real child process
-    std::string text = ReadFile(argsOut());
-    fs::remove(argsOut());
-    return text;
-  }
+  std::string NotifierArgs() { return TakeFile(argsOut()); }
 
-  TempDir dir;
+  FreshWorld world{"data"};
+  TempDir& dir = world.dir;
 };
 
 TEST_F(NotificationTest, FourteenRemindersAtTheirDayOffsetsWithTheTipsTakingTurns) {

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "helpers/Files.h"
 #include "helpers/TempDir.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -33,12 +31,7 @@ class NumberAnimationTest : public ::testing::Test {
     rt::Engine::Shutdown();
     rt::SetLogFile("/dev/null");
   }
-  std::string LogText() const {
-    std::ifstream in(dir / "corvale.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string LogText() const { return ReadFile(dir / "corvale.log"); }
 
   TempDir dir;
   rt::UIText* label = nullptr;

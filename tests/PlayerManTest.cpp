@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "player/TokenCipher.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -48,27 +48,9 @@ struct Heard {
 
 class PlayerManTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
-  }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
-  }
-
-  // As a new run of the game: storage closed and reopened, every manager made anew.
-  void Restart() {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
-  }
+  void SetUp() override { ASSERT_TRUE(world.Open()); }
+  void TearDown() override { world.Close(); }
+  void Restart() { ASSERT_TRUE(world.Restart()); }
 
   PlayerMan& Man() {
     PlayerMan* pm = PlayerMan::Instance();
@@ -81,12 +63,7 @@ class PlayerManTest : public ::testing::Test {
     EXPECT_TRUE(parsed.info) << Stored();
     return parsed.info.value_or(PlayerInfo{});
   }
-  std::string LogText() const {
-    std::ifstream in(dir / "corvale.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string LogText() const { return world.Log(); }
 
   // Records the three player events; each notes the stored text at the moment it arrives.
   std::vector<Heard>& Listen() {
@@ -98,7 +75,8 @@ class PlayerManTest : public ::testing::Test {
     return heard;
   }
 
-  TempDir dir;
+  FreshWorld world;
+  TempDir& dir = world.dir;
   std::vector<Heard> heard;
 };
 

@@ -9,7 +9,9 @@
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "flow/LevelMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
+#include "helpers/MemoryTables.h"
+#include "helpers/RecordingBridge.h"
 #include "platform/NativeBridge.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -25,68 +27,24 @@
 #include "shell/RateManager.h"
 
 using platform::BridgeArgs;
-using platform::NativeBridge;
 
 namespace {
-
-// Answers the native class and remembers every call.
-struct RecordingBridge : platform::BridgeBackend {
-  struct Call {
-    std::string method;
-    BridgeArgs args;
-  };
-  std::vector<Call> calls;
-  void CallStatic(const std::string& method, const BridgeArgs& args) override { calls.push_back({method, args}); }
-  int CallStaticReturnInt(const std::string& method, const BridgeArgs& args) override { return 0; }
-  std::string CallStaticReturnStr(const std::string& method, const BridgeArgs& args) override { return ""; }
-  std::vector<Call> Of(const std::string& method) const {
-    std::vector<Call> out;
-    for (const Call& c : calls)
-      if (c.method == method) out.push_back(c);
-    return out;
-  }
-};
 
 class RateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, bridge);
+    ASSERT_TRUE(world.OpenStorage());
     NewRun();
   }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
-  }
+  void TearDown() override { world.Close(); }
 
   // A fresh run of the app on the same storage: the player record is read again. Levels 1 to 16
   // are small boards of one sheep.
   void NewRun() {
-    if (rt::Engine::Exists()) rt::Engine::Shutdown();
-    rt::Engine::Create(rt::EngineOptions{});
+    world.NewEngine();
     rt::Localization::Load("en");
-    std::string levels = "[";
-    for (int i = 1; i <= 16; ++i)
-      levels += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
-                R"(, "width": 8, "height": 8, "woodCount": 1, "bricks": [{"x": 1, "y": 1, "id": 1}]})";
-    levels += "]";
-    ConfigMan* cm = ConfigMan::Instance();
-    cm->SetSource(ConfigSource::Memory({{ConfigMan::LEVEL_CONFIG, levels},
-                                        {ConfigMan::LEVEL_CONFIG_2, "[]"},
-                                        {ConfigMan::WORM_DETAIL_CONFIGS, boardkit::kKinds},
-                                        {ConfigMan::SKIN_CONFIGS, "[]"},
-                                        {ConfigMan::SKIN2_CONFIGS, "[]"},
-                                        {ConfigMan::STORE_CONFIGS, "[]"},
-                                        {ConfigMan::SERVER_CONFIGS, "{}"},
-                                        {ConfigMan::DAILY_BONUS_CONFIGS, "[]"},
-                                        {ConfigMan::STATE_STATE_CONFIGS, "[]"},
-                                        {ConfigMan::ITEM_CONFIGS, "[]"},
-                                        {ConfigMan::ITEM_STORE_CONFIGS, "[]"}}));
-    cm->Reload();
+    UseMemoryTables({{ConfigMan::LEVEL_CONFIG, OneSheepLevels(16, 8)},
+                     {ConfigMan::WORM_DETAIL_CONFIGS, boardkit::kKinds}});
     RegisterGameScene();
     PlayerMan::Instance()->InitData();
   }
@@ -105,8 +63,8 @@ class RateTest : public ::testing::Test {
     return top ? top->GetComponent<CorvaleRateComponent>() : nullptr;
   }
 
-  TempDir dir;
-  std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+  FreshWorld world{"data"};
+  BoundBridge<RecordingBridge> bridge;
 };
 
 TEST_F(RateTest, PromptComesOnLevelsThreeEightAndThirteenWhenFirstReached) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -26,21 +26,13 @@ using platform::DesktopAnalyticsSdk;
 class RemoteConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    logFile = dir / "corvale.log";
-    rt::SetLogFile(logFile.string());
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.Open());
     DesktopAnalyticsSdk::Reset();
     PlayerMan::Instance()->InitData();
   }
   void TearDown() override {
     DesktopAnalyticsSdk::Reset();
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
   }
 
   void WriteConfig(const std::optional<std::string>& text) {
@@ -48,12 +40,7 @@ class RemoteConfigTest : public ::testing::Test {
     std::filesystem::remove(file);
     if (text) std::ofstream(file, std::ios::binary) << *text;
   }
-  bool Logged(const std::string& text) {
-    std::ifstream in(logFile);
-    for (std::string line; std::getline(in, line);)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return AnyLineHas(world.logFile(), text); }
   std::set<int32_t> Intervals() {
     std::set<int32_t> out;
     for (const auto& [place, info] : AdsManager::Instance()->adPlaceMap) out.insert(info.interval);
@@ -62,8 +49,7 @@ class RemoteConfigTest : public ::testing::Test {
   RemoteConfigManager& rc() { return *RemoteConfigManager::Instance(); }
   PlayerMan& pm() { return *PlayerMan::Instance(); }
 
-  TempDir dir;
-  std::filesystem::path logFile;
+  FreshWorld world{"data"};
 };
 
 TEST_F(RemoteConfigTest, ReadyOnlyWhenTheFileExistsAndParsesAsAnObject) {

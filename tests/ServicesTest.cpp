@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include "helpers/EnvGuard.h"
+#include "helpers/Files.h"
 #include "helpers/TempDir.h"
 #include "runtime/Hash.h"
 #include "runtime/Localization.h"
@@ -17,38 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or with nullopt unsets) an environment variable for one scope.
-class EnvGuard {
- public:
-  EnvGuard(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvGuard() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 void WriteFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ServicesTest, HashesMatchKnownVectors) {

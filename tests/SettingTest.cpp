@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/EnvGuard.h"
+#include "helpers/FreshWorld.h"
+#include "helpers/RecordingBridge.h"
 #include "platform/NativeBridge.h"
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
@@ -22,77 +22,22 @@
 #include "shell/CorvaleSettingComponent.h"
 #include "shell/DialogManager.h"
 
-using platform::BridgeArgs;
-using platform::NativeBridge;
-
 namespace {
-
-// Answers the native class and remembers every call.
-struct RecordingBridge : platform::BridgeBackend {
-  struct Call {
-    std::string method;
-    BridgeArgs args;
-  };
-  std::vector<Call> calls;
-  void CallStatic(const std::string& method, const BridgeArgs& args) override { calls.push_back({method, args}); }
-  int CallStaticReturnInt(const std::string& method, const BridgeArgs& args) override {
-    calls.push_back({method, args});
-    return 0;
-  }
-  std::string CallStaticReturnStr(const std::string& method, const BridgeArgs& args) override {
-    calls.push_back({method, args});
-    return method == "getVersion" ? "2.4.1" : "";
-  }
-  std::vector<Call> Of(const std::string& method) const {
-    std::vector<Call> out;
-    for (const Call& c : calls)
-      if (c.method == method) out.push_back(c);
-    return out;
-  }
-};
-
-class EnvGuard {
- public:
-  EnvGuard(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~EnvGuard() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SettingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, bridge);
+    ASSERT_TRUE(world.OpenStorage());
+    bridge->strs["getVersion"] = "2.4.1";
     NewRun();
   }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
-  }
+  void TearDown() override { world.Close(); }
 
   // A fresh process on the same storage.
   void NewRun() {
-    if (rt::Engine::Exists()) rt::Engine::Shutdown();
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    world.NewEngine();
     rt::Localization::Load("en");
-    e.RegisterScene("Home", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Home");
+    LoadCanvasScene("Home");
   }
   CorvaleSettingComponent* Open() {
     CorvaleSettingComponent* s = CorvaleSettingComponent::CreateAndPop();
@@ -101,8 +46,8 @@ class SettingTest : public ::testing::Test {
   }
   AudioPlayer& audio() { return *AudioPlayer::Instance(); }
 
-  TempDir dir;
-  std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+  FreshWorld world{"data"};
+  BoundBridge<RecordingBridge> bridge;
 };
 
 TEST_F(SettingTest, SwitchesFlipTheirIndicatorsAndStayAsSetAfterARestart) {

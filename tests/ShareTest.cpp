@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "helpers/TempDir.h"
+#include "helpers/DesktopDevice.h"
+#include "helpers/FreshWorld.h"
+#include "helpers/RecordingBridge.h"
 #include "platform/DesktopBridge.h"
 #include "platform/NativeBridge.h"
 #include "runtime/Engine.h"
@@ -34,58 +34,28 @@ using platform::NativeBridge;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Remembers every call of the native class.
-struct RecordingBridge : platform::BridgeBackend {
-  struct Call {
-    std::string method;
-    BridgeArgs args;
-    bool operator==(const Call&) const = default;
-  };
-  std::vector<Call> calls;
-  void CallStatic(const std::string& method, const BridgeArgs& args) override { calls.push_back({method, args}); }
-  int CallStaticReturnInt(const std::string&, const BridgeArgs&) override { return 0; }
-  std::string CallStaticReturnStr(const std::string&, const BridgeArgs&) override { return ""; }
-};
-
 class ShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir / "data");
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    // Links the desktop bridge opens go to a stand-in that writes them down.
-    rt::SystemInfo::SetUrlOpener(CORVALE_PRINT_ARGS_BIN);
-    setenv("CORVALE_ARGS_OUT", (dir / "opened.txt").c_str(), 1);
-    std::ofstream(dir / "machine-id") << "4f1c2b9e8d7a6c5b4a3928170f6e5d4c\n";
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, std::make_shared<DesktopBridge>(dir / "machine-id"));
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    ASSERT_TRUE(world.OpenStorage());
+    device.Install(dir);
+    rt::Engine::Create(rt::EngineOptions{});
     rt::Localization::Load("en");
-    e.RegisterScene("Home", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Home");
+    LoadCanvasScene("Home");
     NativeCallBack::Create();
   }
   void TearDown() override {
-    rt::Engine::Shutdown();
     NativeCallBack::onLogin = nullptr;
     NativeCallBack::onShare = nullptr;
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::SystemInfo::SetUrlOpener("");
-    unsetenv("CORVALE_ARGS_OUT");
-    rt::Storage::Close();
-    rt::Paths::SetDataDir("");
+    world.Close();
+    device.Remove();
   }
   FacebookManager& fb() { return *FacebookManager::Instance(); }
   void Frame() { rt::Engine::Get().Step(16667); }
 
-  TempDir dir;
+  FreshWorld world{"data"};
+  TempDir& dir = world.dir;
+  DesktopDevice device;
 };
 
 TEST_F(ShareTest, LoginAndShareAnswersComeBackThroughTheNativeSide) {
@@ -187,8 +157,7 @@ TEST_F(ShareTest, ShareButtonSharesAPageAndTellsHowItWent) {
     auto recorder = std::make_shared<RecordingBridge>();
     NativeBridge::SetBackend(NativeBridge::kHubKitClass, recorder);
     rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
-    e.RegisterScene("Home", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Home");
+    LoadCanvasScene("Home");
     NativeCallBack::Create();
     CrossPromoManager::Instance()->localCfg.urls = c.crossUrls;
     rt::Node* button = e.CreateNode("ShareClicked");

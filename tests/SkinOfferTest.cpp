@@ -6,7 +6,7 @@
 
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
-#include "helpers/FreshWorld.h"
+#include "helpers/SkinFixture.h"
 #include "player/CorvaleFreeSkinComponent.h"
 #include "player/CorvalePurchaseSkinComponent.h"
 #include "player/GetItemComponent.h"
@@ -30,33 +30,13 @@
 
 namespace {
 
-class SkinOfferTest : public ::testing::Test {
+class SkinOfferTest : public SkinFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(world.Open());
-    rt::Engine& e = rt::Engine::Get();
-    rt::Localization::Load("en");
     rt::Random::Seed(3);
-    e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Plain");
-    ConfigMan::Instance()->Reload();
-    PlayerMan::Instance()->InitData();
-    StoreMan::rewardVideoResult = true;
-    TTEventDispatcher::Instance()->AddEventListener(
-        Constant::UpdateSkin, TTListenerSelector(this, "skin", [this](const std::any&) { ++skinEvents; }));
-  }
-  void TearDown() override {
-    StoreMan::rewardVideoResult.reset();
-    world.Close();
+    SkinFixture::SetUp();
   }
 
-  static PlayerMan& pm() { return *PlayerMan::Instance(); }
-  static void Click(const std::string& name) { ASSERT_TRUE(rt::InputScript::Click(name)) << name; }
-  template <typename T>
-  static T* Top() {
-    rt::Node* top = DialogManager::Instance()->TopDialog();
-    return top ? top->GetComponent<T>() : nullptr;
-  }
   static SkinConfig Skin(int id, ItemType type) {
     SkinConfig s = *ConfigMan::Instance()->GetSkinConfig(id, type);
     s.itemType = type;
@@ -64,10 +44,6 @@ class SkinOfferTest : public ::testing::Test {
   }
   static std::string Picture(const rt::UIImage* img) { return img && img->sprite ? img->sprite->name : ""; }
   static int Buttons() { return AudioPlayer::Instance()->CountPlayed("button"); }
-
-  FreshWorld world;
-  TempDir& dir = world.dir;
-  int skinEvents = 0;
 };
 
 TEST_F(SkinOfferTest, AFreeOfferLendsTheSkinOnlyForAWatchedVideo) {

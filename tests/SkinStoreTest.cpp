@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/ConfigMan.h"
-#include "helpers/FreshWorld.h"
+#include "helpers/SkinFixture.h"
 #include "player/CorvaleSkinComponent.h"
 #include "player/CorvaleSkinItemComponent.h"
 #include "player/CorvaleSkinPageComponent.h"
@@ -38,36 +38,16 @@ namespace {
 
 constexpr int64_t kFrame = 16667;
 
-class SkinStoreTest : public ::testing::Test {
+class SkinStoreTest : public SkinFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(world.Open());
-    rt::Engine& e = rt::Engine::Get();
-    rt::Localization::Load("en");
     rt::Random::Seed(99);
-    e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Plain");
-    ConfigMan::Instance()->Reload();
+    SkinFixture::SetUp();
     ASSERT_EQ(ConfigMan::Instance()->skinConfigs.size(), 12u);
     ASSERT_EQ(ConfigMan::Instance()->skin2Configs.size(), 12u);
-    PlayerMan::Instance()->InitData();
-    StoreMan::rewardVideoResult = true;
-    TTEventDispatcher::Instance()->AddEventListener(
-        Constant::UpdateSkin, TTListenerSelector(this, "skin", [this](const std::any&) { ++skinEvents; }));
-  }
-  void TearDown() override {
-    StoreMan::rewardVideoResult.reset();
-    world.Close();
   }
 
-  static PlayerMan& pm() { return *PlayerMan::Instance(); }
   static void Run(double seconds) { rt::Engine::Get().Advance(seconds, kFrame); }
-  static void Click(const std::string& name) { ASSERT_TRUE(rt::InputScript::Click(name)) << name; }
-  template <typename T>
-  static T* Top() {
-    rt::Node* top = DialogManager::Instance()->TopDialog();
-    return top ? top->GetComponent<T>() : nullptr;
-  }
   CorvaleSkinComponent* Open(ItemType type = ItemType::SKIN) {
     CorvaleSkinComponent* store = CorvaleSkinComponent::CreateAndPop(type);
     Run(0.3);  // past the opening animation
@@ -123,10 +103,6 @@ class SkinStoreTest : public ::testing::Test {
   }
   static std::string Balance(const CorvaleSkinComponent& s) { return s.ndDiamonds->lblDiamond->text; }
   static int Scatters() { return AudioPlayer::Instance()->CountPlayed("scatter_1"); }
-
-  FreshWorld world;
-  TempDir& dir = world.dir;
-  int skinEvents = 0;
 };
 
 TEST_F(SkinStoreTest, PagesOfNineSkinsSitSixHundredApartWithOneDotEach) {

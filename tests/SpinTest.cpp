@@ -7,7 +7,7 @@
 
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/PlayerWorld.h"
 #include "player/CoinsManager.h"
 #include "player/CorvaleMultiAnim.h"
 #include "player/GetItemComponent.h"
@@ -33,11 +33,10 @@ class LuckySpinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::SetLogToStderr(false);
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+    rt::Engine::Create(rt::EngineOptions{});
     rt::Localization::Load("en");
     rt::Random::Seed(4242);
-    e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Plain");
+    LoadCanvasScene("Plain");
   }
   void TearDown() override { rt::Engine::Shutdown(); }
 
@@ -144,24 +143,12 @@ TEST_F(LuckySpinTest, ASceneLoadDuringTheSpinDropsItQuietly) {
 class SpinRewardFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
-    rt::Localization::Load("en");
-    e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Plain");
-    ConfigMan::Instance()->Reload();
-    PlayerMan::Instance()->InitData();
+    ASSERT_TRUE(world.Open());
     StoreMan::rewardVideoResult = true;
   }
   void TearDown() override {
     StoreMan::rewardVideoResult.reset();
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
   }
   template <typename T>
   static T* Top() {
@@ -177,7 +164,7 @@ class SpinRewardFlowTest : public ::testing::Test {
   }
   static void Run(double seconds) { rt::Engine::Get().Advance(seconds, 50000); }
 
-  TempDir dir;
+  PlayerWorld world;
 };
 
 TEST_F(SpinRewardFlowTest, RandomDiamondsAreDrawnFirstRevealedThenReportedAfterTheRewardDialog) {

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/WormGameScene.h"
 #include "flow/GameMan.h"
-#include "helpers/FreshWorld.h"
+#include "helpers/AppWorld.h"
 #include "platform/DesktopNotifications.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -30,35 +29,21 @@ namespace {
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(world.Open());
-    GamePrepare::_inited = false;
-    NetworkCheckComponent::isReachable = [] { return true; };
-    GameApp::Register();
-  }
-  void TearDown() override {
-    world.Close();
-    NetworkCheckComponent::isReachable = nullptr;
-  }
+  void SetUp() override { ASSERT_TRUE(world.Open()); }
+  void TearDown() override { world.Close(); }
 
   rt::Engine& engine() { return rt::Engine::Get(); }
   // The start-up steps logged so far, in order.
   std::vector<std::string> Steps() {
-    std::ifstream in(dir / "corvale.log");
     std::vector<std::string> out;
     const std::string mark = "[info] startup: ";
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : FileLines(world.logFile()))
       if (line.rfind(mark, 0) == 0) out.push_back(line.substr(mark.size()));
     return out;
   }
-  void Boot() {
-    engine().LoadScene(LoadingScene::kSceneName);
-    engine().Advance(LoadingScene::kPresentationSeconds + 0.5);
-    ASSERT_EQ(engine().activeScene(), "StartScene");
-  }
+  void Boot() { world.Boot(); }
 
-  FreshWorld world;
-  TempDir& dir = world.dir;
+  AppWorld world;
 };
 
 const std::vector<std::string> kServices = {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/ConfigMan.h"
-#include "helpers/TempDir.h"
+#include "helpers/PlayerWorld.h"
 #include "platform/DesktopAdNetwork.h"
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
@@ -31,26 +31,14 @@ namespace storekit {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
-    rt::Localization::Load("en");
     StoreMan::rewardVideoResult.reset();
-    e.RegisterScene("Plain", [] { rt::ui::MakeCanvas("Canvas"); });
-    e.LoadScene("Plain");
-    ConfigMan::Instance()->Reload();
-    PlayerMan::Instance()->InitData();
+    ASSERT_TRUE(world.Open());
     StoreMan::Instance()->Init();
     AudioPlayer::Instance()->ClearPlayed();
   }
   void TearDown() override {
     StoreMan::rewardVideoResult.reset();
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
+    world.Close();
   }
 
   // A new run on an empty data folder.
@@ -91,7 +79,8 @@ class StoreTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir;
+  PlayerWorld world;
+  TempDir& dir = world.dir;
 };
 
 }  // namespace storekit

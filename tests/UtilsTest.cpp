@@ -15,7 +15,8 @@
 #include <sstream>
 
 #include "config/ConfigTypes.h"
-#include "helpers/TempDir.h"
+#include "helpers/FreshWorld.h"
+#include "helpers/RecordingBridge.h"
 #include "platform/NativeBridge.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -32,60 +33,15 @@
 
 namespace {
 
-using platform::NativeBridge;
-
-// The native side as a table of answers; records what was asked.
-class FakeNative : public platform::BridgeBackend {
- public:
-  std::map<std::string, int> ints;
-  std::map<std::string, std::string> strs;
-  std::vector<std::string> asked;
-
-  void CallStatic(const std::string& method, const platform::BridgeArgs&) override { asked.push_back(method); }
-  int CallStaticReturnInt(const std::string& method, const platform::BridgeArgs&) override {
-    asked.push_back(method);
-    return ints[method];
-  }
-  std::string CallStaticReturnStr(const std::string& method, const platform::BridgeArgs&) override {
-    asked.push_back(method);
-    return strs[method];
-  }
-  int Count(const std::string& method) const { return static_cast<int>(std::count(asked.begin(), asked.end(), method)); }
-};
-
 class UtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rt::SetLogToStderr(false);
-    rt::SetLogFile((dir / "corvale.log").string());
-    rt::Paths::SetDataDir(dir.path);
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, native);
-    rt::Engine::Create(rt::EngineOptions{});
-  }
-  void TearDown() override {
-    rt::Engine::Shutdown();
-    NativeBridge::SetBackend(NativeBridge::kHubKitClass, nullptr);
-    rt::Storage::Close();
-    rt::Paths::SetDataDir({});
-    rt::SetLogFile("/dev/null");
-  }
-  // As a new run of the game: storage reopened, managers made anew.
-  void Restart() {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    ASSERT_TRUE(rt::Storage::Open(dir / "prefs.sqlite"));
-    rt::Engine::Create(rt::EngineOptions{});
-  }
-  std::string LogText() const {
-    std::ifstream in(dir / "corvale.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void SetUp() override { ASSERT_TRUE(world.Open()); }
+  void TearDown() override { world.Close(); }
+  void Restart() { ASSERT_TRUE(world.Restart()); }
+  std::string LogText() const { return world.Log(); }
 
-  TempDir dir;
-  std::shared_ptr<FakeNative> native = std::make_shared<FakeNative>();
+  FreshWorld world;
+  BoundBridge<RecordingBridge> native;
 };
 
 // Sets TZ for the scope and puts the old one back.

@@ -1,0 +1,31 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "FreshWorld.h"
+#include "runtime/Engine.h"
+#include "shell/GameApp.h"
+#include "shell/GamePrepare.h"
+#include "shell/LoadingScene.h"
+#include "shell/NetworkCheckComponent.h"
+
+// The whole app registered on a FreshWorld, online, before its start-up has run.
+struct AppWorld : FreshWorld {
+  bool Open() {
+    if (!FreshWorld::Open()) return false;
+    GamePrepare::_inited = false;
+    NetworkCheckComponent::isReachable = [] { return true; };
+    GameApp::Register();
+    return true;
+  }
+  void Close() {
+    FreshWorld::Close();
+    NetworkCheckComponent::isReachable = nullptr;
+  }
+  // The start-up, through the loading scene's presentation, to the home screen.
+  static void Boot() {
+    rt::Engine& e = rt::Engine::Get();
+    e.LoadScene(LoadingScene::kSceneName);
+    e.Advance(LoadingScene::kPresentationSeconds + 0.5);
+    ASSERT_EQ(e.activeScene(), "StartScene");
+  }
+};
