@@ -7,20 +7,9 @@
 #include "runtime/Log.h"
 #include "runtime/SystemInfo.h"
 #include "shell/AnalyseManager.h"
+#include "shell/AppConstant.h"
 #include "shell/MediationManager.h"
 #include "shell/Utils.h"
-
-// Build settings: the Android ad unit ids (AppConstant.AndroidBannerId and the others). The
-// fallbacks are for development builds only.
-#ifndef CORVALE_ANDROID_BANNER_ID
-#define CORVALE_ANDROID_BANNER_ID "dec0de00000ba001"
-#endif
-#ifndef CORVALE_ANDROID_INTERSTITIAL_ID
-#define CORVALE_ANDROID_INTERSTITIAL_ID "dec0de0000015001"
-#endif
-#ifndef CORVALE_ANDROID_REWARDED_ID
-#define CORVALE_ANDROID_REWARDED_ID "dec0de00000fe001"
-#endif
 
 namespace {
 constexpr AdsPlace kPlaces[] = {AdsPlace::Pass, AdsPlace::Home, AdsPlace::BackGround, AdsPlace::Refresh};
@@ -68,7 +57,7 @@ int AdsManager::PlayerLevel() { return PlayerMan::Instance()->GetLevel(); }
 
 void AdsManager::Init(int32_t defaultIntervalSeconds) {
   MediationManager* mm = MediationManager::Instance();
-  mm->Init(CORVALE_ANDROID_BANNER_ID, CORVALE_ANDROID_INTERSTITIAL_ID, CORVALE_ANDROID_REWARDED_ID);
+  mm->Init(AppConstant::AndroidBannerId, AppConstant::AndroidInterstitialId, AppConstant::AndroidRewardedId);
 
   // Every place starts its interval now: no interstitial right after start-up.
   int64_t now = Now();
