@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/LevelsMan.h"
+#include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -24,6 +25,26 @@ UIText* Caption(Node* parent, const std::string& name, float size, Vec2 anchor, 
   t->outlineColor = Color::Rgb(0, 0, 0, 110);
   t->outlineWidth = 2;
   return t;
+}
+
+// The cells a level uses: its elements' footprints with a cell of floor around them, on the board.
+struct CellBox {
+  int x0, y0, x1, y1;
+};
+CellBox UsedCells(const LevelConfig& level) {
+  CellBox box{level.width, level.height, -1, -1};
+  ConfigMan* cm = ConfigMan::Instance();
+  for (const BrickConfig& b : level.bricks) {
+    const ElementDetailConfig* kind = cm->GetElementDetailConfig(b.id);
+    const int w = kind ? kind->GetWidth() : 1, h = kind ? kind->GetHeight() : 1;
+    box.x0 = std::min(box.x0, b.x - w / 2);
+    box.y0 = std::min(box.y0, b.y - h / 2);
+    box.x1 = std::max(box.x1, b.x - w / 2 + w - 1);
+    box.y1 = std::max(box.y1, b.y - h / 2 + h - 1);
+  }
+  if (box.x1 < box.x0) return {0, 0, level.width - 1, level.height - 1};
+  return {std::max(0, box.x0 - 1), std::max(0, box.y0 - 1), std::min(level.width - 1, box.x1 + 1),
+          std::min(level.height - 1, box.y1 + 1)};
 }
 
 Node* BuildLevelItem(Node* parent) {
@@ -112,20 +133,23 @@ void CorvaleLevelItemComponent::BuildPreview() {
   Node* floor = ui::Rect(ndLevel, "floor", ui::kCenter, {0, 0}, {0, 0});
   LevelsMan* levels = LevelsMan::Instance();
   Node* board = levels->CreateLevel(*levelConfig, kPreviewHeight, ndLevel);
-  Vec2 cell = levels->gridSize;
-  for (int y = 0; y < levelConfig->height; ++y)
-    for (int x = 0; x < levelConfig->width; ++x) {
+  const Vec2 cell = levels->gridSize;
+  // Only the part of the board the level uses is shown, as large as the button allows.
+  const CellBox used = UsedCells(*levelConfig);
+  for (int y = used.y0; y <= used.y1; ++y)
+    for (int x = used.x0; x <= used.x1; ++x) {
       // Under each cell's elements, as the preview places them.
       Vec2 p = levels->GetBrickPos(x, y);
       UIImage* tile = ui::Image(floor, "cell", kSquareUI, (x + y) % 2 ? "cell_dark" : "cell_light", ui::kCenter, p,
                                 {cell.x + 1.5f, cell.y + 1.5f});
       tile->raycastTarget = false;
     }
-  // The preview's rows sit one cell low; lift the board into the middle of the button.
-  floor->localPosition.y = cell.y;
-  if (board) board->localPosition.y = cell.y;
-  // The board is drawn to fit under the strip.
-  float scale = std::min(kBoardRoom.y / kPreviewHeight, kBoardRoom.x / std::max(1.0f, levels->maxSize.x));
+  const Vec2 low = levels->GetBrickPos(used.x0, used.y0), high = levels->GetBrickPos(used.x1, used.y1);
+  const Vec3 centre{(low.x + high.x) / 2, (low.y + high.y) / 2, 0};
+  floor->localPosition = {-centre.x, -centre.y, 0};
+  if (board) board->localPosition = floor->localPosition;
+  const Vec2 size{(used.x1 - used.x0 + 1) * cell.x, (used.y1 - used.y0 + 1) * cell.y};
+  float scale = std::min(kBoardRoom.y / std::max(1.0f, size.y), kBoardRoom.x / std::max(1.0f, size.x));
   ndLevel->localScale = {scale, scale, 1};
 }
 
