@@ -207,4 +207,28 @@ TEST_F(LevelListTest, ScrollingListOpensFourRowsAboveTheProgressLevel) {
   }
 }
 
+// A miniature shows the cells the level uses with a cell of floor around them, centred and as
+// large as the button allows.
+TEST_F(LevelListTest, MiniaturesFrameThePartOfTheBoardInUse) {
+  std::vector<LevelConfig>& table = ConfigMan::Instance()->levelConfigs;
+  LevelConfig level = table.front();
+  level.width = level.height = 24;
+  level.bricks = {BrickConfig{2, 2, 1, 0}, BrickConfig{4, 3, 2, 0}};  // a sheep and a wolf
+  table = {level};
+  Open(Style::Paged);
+  CorvaleLevelItemComponent* item = Item(0);
+  ASSERT_NE(item, nullptr);
+  rt::Node* floor = item->ndLevel->Find("floor");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->ChildCount(), 5 * 4);  // columns 1 to 5, rows 1 to 4
+  const float cell = CorvaleLevelItemComponent::kPreviewHeight / 24;
+  const rt::Vec2 room = CorvaleLevelItemComponent::kBoardRoom;
+  EXPECT_FLOAT_EQ(item->ndLevel->localScale.x, std::min(room.y / (4 * cell), room.x / (5 * cell)));
+  // The middle of the used cells sits in the middle of the button.
+  rt::Vec3 first = floor->ChildAt(0)->localPosition + floor->localPosition;
+  rt::Vec3 last = floor->ChildAt(floor->ChildCount() - 1)->localPosition + floor->localPosition;
+  EXPECT_NEAR(first.x + last.x, 0, 1e-3);
+  EXPECT_NEAR(first.y + last.y, 0, 1e-3);
+}
+
 }  // namespace
