@@ -162,6 +162,10 @@ class WormGameScene : public rt::Component {
   void SheepSearchGrass(ElementView* sheep, std::vector<ElementView*>& grasses);
   // A walk's end handler receives the walk's outcome.
   using WalkEnd = std::function<void(std::shared_ptr<SearchResult>)>;
+  // Walks towards the closest target (moveCount steps, -1 for the whole path); stepEnd hears that
+  // target after each step.
+  void WalkToClosest(ElementView* walker, std::vector<ElementView*>& targets, int moveCount, WalkEnd end,
+                     std::function<void(ElementView* target)> stepEnd);
   void SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end);
   void CheckWolfSheepOneStep();
   void SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end);

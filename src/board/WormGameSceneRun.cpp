@@ -494,8 +494,9 @@ void WormGameScene::SheepSearchGrass(ElementView* sheep, std::vector<ElementView
   });
 }
 
-void WormGameScene::SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end) {
-  ClosestResult closest = GetClosestElement(sheep, grasses);
+void WormGameScene::WalkToClosest(ElementView* walker, std::vector<ElementView*>& targets, int moveCount, WalkEnd end,
+                                  std::function<void(ElementView* target)> stepEnd) {
+  ClosestResult closest = GetClosestElement(walker, targets);
   auto result = std::make_shared<SearchResult>();
   result->searched = closest.searched;
   auto done = [end, result] { end(result); };
@@ -503,7 +504,12 @@ void WormGameScene::SearchSheepGrasses(ElementView* sheep, std::vector<ElementVi
     ElementIdle(done);
     return;
   }
-  ShowElementMoveSteps(sheep, closest.node, -1, result, done, [this, sheep] { OnSearchGrassStepEnd(sheep); });
+  ElementView* target = closest.element;
+  ShowElementMoveSteps(walker, closest.node, moveCount, result, done, [stepEnd, target] { stepEnd(target); });
+}
+
+void WormGameScene::SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end) {
+  WalkToClosest(sheep, grasses, -1, std::move(end), [this, sheep](ElementView*) { OnSearchGrassStepEnd(sheep); });
 }
 
 // ---- Wolf turns ---------------------------------------------------------------------------------
@@ -526,16 +532,7 @@ void WormGameScene::CheckWolfSheepOneStep() {
 }
 
 void WormGameScene::SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
-  ClosestResult closest = GetClosestElement(wolf, sheeps);
-  auto result = std::make_shared<SearchResult>();
-  result->searched = closest.searched;
-  auto done = [end, result] { end(result); };
-  if (!closest.node) {
-    ElementIdle(done);
-    return;
-  }
-  ElementView* target = closest.element;
-  ShowElementMoveSteps(wolf, closest.node, 1, result, done, [this, wolf, target] { CheckWolfMeetSheep(wolf, target); });
+  WalkToClosest(wolf, sheeps, 1, std::move(end), [this, wolf](ElementView* sheep) { CheckWolfMeetSheep(wolf, sheep); });
 }
 
 // ---- Hunt ---------------------------------------------------------------------------------------
