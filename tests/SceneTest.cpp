@@ -24,15 +24,17 @@ struct Outcome {
   int64_t at = 0;
 };
 
-// Presses Run and follows the clock until the result is reported.
+// Presses Run and follows the clock until the result is reported. The result may reload the
+// scene, so the handler is taken back only from a scene that is still there.
 Outcome RunToResult(WormGameScene* s) {
   Outcome o;
   s->onResult = [&o](bool won, bool hasReward) {
     o = {true, won, hasReward, rt::Engine::Get().NowMicros()};
   };
+  rt::NodeRef scene = s->node()->Ref();
   s->OnRunClicked();
   for (int i = 0; i < 3000 && !o.reported; ++i) rt::Engine::Get().Step(10000);
-  s->onResult = nullptr;
+  if (scene) s->onResult = nullptr;
   return o;
 }
 

@@ -54,12 +54,13 @@ TEST_F(StoreDialogs, GrantDialogsGiveWhenTheyClose) {
     const char* text;
     int diamonds, hints, undos;  // after closing
   };
-  StoreMan* store = StoreMan::Instance();
+  // Each row restarts the world, so the store is looked up when the row opens its dialog.
   const Row rows[] = {
-      {"diamonds", [&](auto end) { store->ShowDiamondsDlg(30, end); }, "diamond", 1, "+30", 30, 1, 3},
-      {"hints", [&](auto end) { store->ShowGetProItemDlg(ItemType::HINT, 4, end); }, "icon_hint", 1.2f, "+4", 0, 5, 3},
-      {"undos", [&](auto end) { store->ShowGetProItemDlg(ItemType::STEP_BACK, 2, end); }, "icon_undo", 1.2f, "+2", 0, 1,
-       5},
+      {"diamonds", [](auto end) { StoreMan::Instance()->ShowDiamondsDlg(30, end); }, "diamond", 1, "+30", 30, 1, 3},
+      {"hints", [](auto end) { StoreMan::Instance()->ShowGetProItemDlg(ItemType::HINT, 4, end); }, "icon_hint", 1.2f,
+       "+4", 0, 5, 3},
+      {"undos", [](auto end) { StoreMan::Instance()->ShowGetProItemDlg(ItemType::STEP_BACK, 2, end); }, "icon_undo",
+       1.2f, "+2", 0, 1, 5},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -85,7 +86,7 @@ TEST_F(StoreDialogs, GrantDialogsGiveWhenTheyClose) {
     EXPECT_TRUE(givenBeforeEnd);
   }
   // Without an end action.
-  store->ShowDiamondsDlg(7);
+  StoreMan::Instance()->ShowDiamondsDlg(7);
   Click("OnCloseClicked");
   EXPECT_EQ(Diamonds(), 7);
 }

@@ -54,11 +54,12 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
     endedAt = rt::Engine::Get().NowMicros();
   };
   const int64_t pressedAt = e.NowMicros();
+  // The result may reload the scene; a new one can even take the old one's memory.
+  const rt::NodeRef sceneRef = scene->node()->Ref();
   scene->OnRunClicked();
   const int64_t limit = pressedAt + rt::SecondsToMicros(options.maxSeconds);
-  while (!done && e.NowMicros() < limit && WormGameScene::Instance == scene)
-    e.Step(std::min(options.frameMicros, limit - e.NowMicros()));
-  if (WormGameScene::Instance == scene) scene->onResult = nullptr;
+  while (!done && e.NowMicros() < limit && sceneRef) e.Step(std::min(options.frameMicros, limit - e.NowMicros()));
+  if (sceneRef) scene->onResult = nullptr;
   restore();
   result.finished = done;
   if (done) {
