@@ -4,22 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "runtime/Math.h"
+#include "runtime/StringMap.h"
 
 namespace rt {
 
 class Node;
 
-// Hash for string-keyed maps that are looked up by string_view without a copy.
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <typename V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 // One picture of an atlas. Size is the picture's native size in pixels; pixelsPerUnit maps it to
 // world units on the board. Border (left, bottom, right, top) is for sliced drawing.

@@ -3,12 +3,11 @@
 #include <sqlite3.h>
 
 #include <functional>
-#include <string_view>
 #include <system_error>
-#include <unordered_map>
 
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
+#include "runtime/StringMap.h"
 
 namespace fs = std::filesystem;
 
@@ -31,10 +30,6 @@ struct Cached {
   int64_t integer = 0;
   std::string text;
 };
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 struct State {
   sqlite3* db = nullptr;
@@ -42,7 +37,7 @@ struct State {
   fs::path file;
   bool inMemory = false;
   // Reads are served from here once a key has been read; writes go to the file first.
-  std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache;
+  StringMap<Cached> cache;
 };
 State g;
 
