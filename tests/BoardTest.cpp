@@ -9,7 +9,7 @@ namespace {
 using namespace boardkit;
 
 TEST(Board, FootprintsEnterElementMapAndTheLastElementWins) {
-  World w;
+  World w(rt::Backend::Software);  // the fence is drawn only
   WormGameScene* s = w.Load(Level({B(kRiverH3, 5, 10), B(kStone2, 5, 14), B(kGrass3, 0, 0), B(kSheep, 20, 20),
                                    B(kWolf, 20, 20)}));
   ASSERT_NE(s, nullptr);

@@ -184,15 +184,12 @@ void WormGameScene::InitViews() {
 
 void WormGameScene::LayOutLevel() {
   BuildFloor();
-  ElementView* lastFence = nullptr;
-  if (woodDetailConfig) {
-    for (int col = 0; col < kBoardSize; ++col) {
-      CreateElement(BrickConfig{col, -1, woodDetailConfig->id, 0}, woodDetailConfig);
-      lastFence = CreateElement(BrickConfig{col, kBoardSize, woodDetailConfig->id, 0}, woodDetailConfig);
-    }
-  }
-  if (lastFence) {
-    double fenceTop = lastFence->node()->WorldPosition().y + 0.35;
+  BuildFence();
+  if (woodDetailConfig && ndGameView) {
+    // The top of the last fence stake, at column 23 of row 24.
+    rt::Vec3 lastFence = GetBrickPos(kBoardSize - 1, kBoardSize) + GetBrickOffset(woodDetailConfig);
+    lastFence.z = 0;
+    double fenceTop = ndGameView->LocalToWorld(lastFence).y + 0.35;
     if (ndTopTips && ndTopUIHint && mCamera) {
       double hintY = mCamera->ScreenToWorld(rt::UILayout::ScreenCenter(ndTopUIHint)).y;
       double targetY = (fenceTop + hintY) / 2;
@@ -211,6 +208,15 @@ void WormGameScene::LayOutLevel() {
       continue;
     }
     AddElement(detail, CreateElement(brick, detail));
+  }
+}
+
+void WormGameScene::BuildFence() {
+  // Stakes outside the storage, in no grid and no list: pictures only, like the floor.
+  if (!woodDetailConfig || !rt::Engine::Get().renderer()) return;
+  for (int col = 0; col < kBoardSize; ++col) {
+    CreateElement(BrickConfig{col, -1, woodDetailConfig->id, 0}, woodDetailConfig);
+    CreateElement(BrickConfig{col, kBoardSize, woodDetailConfig->id, 0}, woodDetailConfig);
   }
 }
 

@@ -254,6 +254,7 @@ class WormGameScene : public rt::Component {
   static void LoadScene(const std::string& name);
   void LayOutLevel();
   void BuildFloor();
+  void BuildFence();
   void ShowDeathAnim(rt::Vec3 worldPosition);
   void ShowDropAnim(ElementView* element);
   void ShowSheepDie(ElementView* sheep);
