@@ -4,6 +4,7 @@
 #include <fstream>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -81,8 +82,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 const Sprite* Atlas::Get(const std::string& name) const {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : it->second;
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
 }
 
 const Atlas* Resources::LoadAtlas(const std::string& path) {
@@ -132,7 +133,6 @@ const Atlas* Resources::LoadAtlas(const std::string& path) {
       atlas->sprites_[s.name] = s;
     }
   }
-  for (const auto& [name, sprite] : atlas->sprites_) atlas->index_.emplace(name, &sprite);
   const Atlas* raw = atlas.get();
   atlases[path] = std::move(atlas);
   return raw;

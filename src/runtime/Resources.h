@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,12 +30,11 @@ class Atlas {
  public:
   std::string path;
   const Sprite* Get(const std::string& name) const;
-  const std::map<std::string, Sprite>& sprites() const { return sprites_; }
+  const StringMap<Sprite>& sprites() const { return sprites_; }
 
  private:
   friend class Resources;
-  std::map<std::string, Sprite> sprites_;  // by name, in order for listings
-  StringMap<const Sprite*> index_;         // the same, for lookups
+  StringMap<Sprite> sprites_;  // by name
 };
 
 using TemplateBuilder = std::function<Node*(Node* parent)>;

@@ -240,7 +240,6 @@ fs::path Storage::FilePath() { return g.file; }
 namespace {
 // The key's value, read from the file on first use.
 const Cached& Lookup(const std::string& key) {
-  Storage::EnsureOpen();
   if (auto it = g.cache.find(key); it != g.cache.end()) return it->second;
   Cached value;
   bool read = Run(kGet, "reading", key, {}, [&](sqlite3_stmt* stmt) {
@@ -281,18 +280,22 @@ std::string Storage::GetString(const std::string& key, const std::string& def) {
 }
 
 bool Storage::SetInt(const std::string& key, int64_t value) {
-  Forget(key);
   bool ok = Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 2, value); });
-  if (ok) g.cache.insert_or_assign(key, Cached{SQLITE_INTEGER, value, {}});
+  if (ok)
+    g.cache.insert_or_assign(key, Cached{SQLITE_INTEGER, value, {}});
+  else
+    Forget(key);
   return ok;
 }
 
 bool Storage::SetString(const std::string& key, const std::string& value) {
-  Forget(key);
   bool ok = Run(kSet, "writing", key, [&](sqlite3_stmt* stmt) {
     sqlite3_bind_text(stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   });
-  if (ok) g.cache.insert_or_assign(key, Cached{SQLITE_TEXT, 0, value});
+  if (ok)
+    g.cache.insert_or_assign(key, Cached{SQLITE_TEXT, 0, value});
+  else
+    Forget(key);
   return ok;
 }
 
