@@ -45,9 +45,9 @@ TEST_F(Stake, AStrokePlacesUntilTheAllowanceIsUsedThenTipsOncePerSecond) {
   EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 1);
   EXPECT_EQ(s->hintList, (std::vector<BrickPos>{{2, 5}, {3, 5}, {4, 5}}));
 
-  // A second of drawing time later, any attempt (off the board too) tips again.
+  // A second of drawing time later, reaching for another free cell tips again.
   World::Advance(1.0);
-  World::Tap({-3, -3});
+  World::Tap({9, 9});
   EXPECT_EQ(TipsComponent::popCount, tips + 2);
 
   // Time with a dialog open is not drawing time.
@@ -60,6 +60,35 @@ TEST_F(Stake, AStrokePlacesUntilTheAllowanceIsUsedThenTipsOncePerSecond) {
   World::Advance(0.5);
   World::Tap({10, 10});
   EXPECT_EQ(TipsComponent::popCount, tips + 2);
+}
+
+// The lift of the finger lands on the stake just placed; that is no attempt to place another.
+TEST_F(Stake, TheLastStakeBringsNoTipOnlyAnotherFreeCellDoes) {
+  for (int id : {1, kFixtureId}) {  // level 1 plays with the guide
+    SCOPED_TRACE(id);
+    LevelConfig level = Level({B(kSheep, 12, 12), B(kGrass, 6, 6)}, 2, 20, 20);
+    level.id = id;
+    level.points = std::vector<BrickPos>{{4, 4}, {5, 4}};
+    WormGameScene* s = w.Load(level);
+    World::Advance(1.2);
+    int tips = TipsComponent::popCount;
+    AudioPlayer::Instance()->ClearPlayed();
+    World::Tap({4, 4});
+    World::Tap({5, 4});
+    World::Stroke({{5, 4}, {4, 4}});  // over its own stakes
+    World::Tap({6, 6});               // grass
+    World::Tap({12, 12});             // the sheep
+    World::Tap({21, 21});             // off the level
+    EXPECT_EQ(s->woodCount, 0);
+    EXPECT_EQ(TipsComponent::popCount, tips);
+    EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 0);
+
+    World::Stroke({{5, 4}, {6, 4}, {7, 4}});
+    EXPECT_EQ(TipsComponent::popCount, tips + 1);
+    EXPECT_EQ(TipsComponent::lastTips, "No Stakes!");
+    EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 1);
+    EXPECT_EQ(s->hintList, (std::vector<BrickPos>{{4, 4}, {5, 4}}));
+  }
 }
 
 TEST_F(Stake, NoTipInTheFirstSecondOfDrawing) {

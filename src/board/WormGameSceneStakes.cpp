@@ -66,12 +66,12 @@ void WormGameScene::OnTouchEnd(rt::Vec2 pos) {
 
 void WormGameScene::TryAddBrick(rt::Vec2 pos) {
   BrickPos cell = GetClosestBrickPos(pos);
+  // The cell first: lifting the finger on the stake just placed is no attempt to place another.
+  if (!IsInRange(cell) || elementMap[cell.x][cell.y]) return;
   if (!IsTryLevel() && woodCount <= 0) {
     ShowNoStakesTips();
     return;
   }
-  if (!IsInRange(cell)) return;
-  if (elementMap[cell.x][cell.y]) return;
   OnDrawWoodStart();
   AddBrick(cell, false);
 }
