@@ -126,3 +126,15 @@ TEST(AssetCheck, NoFileIsUnused) {
   for (auto& e : fs::directory_iterator(kAssets / "Sounds"))
     EXPECT_TRUE(used.count(e.path().stem().string())) << "Sounds/" << e.path().filename().string() << " is never used";
 }
+
+TEST(AssetCheck, EveryTextKeyTheCodeAsksForHasAnEnglishText) {
+  // A key without a text shows up on screen as the key itself.
+  auto english = nlohmann::json::parse(Read(kAssets / "Localization" / "en.json"), nullptr, false);
+  ASSERT_TRUE(english.is_object());
+  const std::regex key(R"re(Localization::(?:Get|Format)\(\s*"([A-Za-z0-9_]+)"\s*[,)])re");
+  int keys = 0;
+  for (const std::string& src : Sources())
+    for (std::sregex_iterator it(src.begin(), src.end(), key), end; it != end; ++it, ++keys)
+      EXPECT_TRUE(english.contains((*it)[1].str())) << "no English text for the key " << (*it)[1];
+  EXPECT_GT(keys, 0);
+}

@@ -288,6 +288,7 @@ TEST_F(GameManTest, AfterTheLastLevelTheAllCompletedBoxComesBeforeTheReload) {
   NoticeComponent* notice = TopNotice();
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->lbInfo->text, rt::Localization::Get("all_completed"));
+  EXPECT_NE(notice->lbInfo->text, "all_completed") << "a text, not its key";
   rt::Engine::Get().Advance(0.3);
   ASSERT_TRUE(rt::InputScript::Click("OnOkClicked"));
   EXPECT_EQ(gameSceneLoads, 2);
