@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "board/ElementParts.h"
 #include "board/ElementTemplateSet.h"
 #include "board/ElementTemplates.h"
@@ -42,10 +40,12 @@ int WormGameScene::SortingOffset(WormType type) {
 
 void WormGameScene::Awake() {
   // A script may touch cells before the scene has had a frame: let it start first.
-  rt::InputScript::cellToScreen = [](int x, int y) -> std::optional<rt::Vec2> {
+  rt::InputScript::board = []() -> std::optional<rt::InputScript::Board> {
     if (!Instance && rt::Engine::Get().FindObjectOfType<WormGameScene>()) rt::Engine::Get().Step(0);
     if (!Instance || !Instance->mCamera) return std::nullopt;
-    return Instance->CellToScreen(x, y);
+    WormGameScene* scene = Instance;
+    return rt::InputScript::Board{scene->config.width, scene->config.height,
+                                  [scene](int x, int y) { return scene->CellToScreen(x, y); }};
   };
   if (!mCamera) mCamera = rt::Camera::main();
   if (mCamera) {
@@ -111,12 +111,7 @@ void WormGameScene::TakeServerLevel(const ServerLevelConfig& record) {
   config = record.CreateLevelConfig();
   // The stored level keeps its author's winning stakes as "hints": they become the solution, and
   // their number the allowance.
-  const nlohmann::json data = nlohmann::json::parse(record.content, nullptr, false);
-  std::vector<BrickPos> hints;
-  if (data.is_object())
-    if (auto it = data.find("hints"); it != data.end() && it->is_array())
-      for (const auto& h : *it)
-        if (h.is_object()) hints.push_back({h.value("x", 0), h.value("y", 0)});
+  std::vector<BrickPos> hints = record.Hints();
   if (!hints.empty()) config.points = hints;
   config.woodCount = hints.empty() ? kServerLevelWoodCount : static_cast<int>(hints.size());
   GameMan::Instance()->levelConfig = config;

@@ -17,10 +17,14 @@ std::string KindOf(const json& v) {
 }
 }  // namespace
 
-void ConfigJsonReader::Fail(const char* expected, const json& found) {
+std::string ConfigJsonReader::Where() const {
   std::string where;
   for (auto& p : path_) where += p;
-  error = (where.empty() ? std::string("the table") : where) + ": expected " + expected + ", found " + KindOf(found);
+  return where.empty() ? std::string("the table") : where;
+}
+
+void ConfigJsonReader::Fail(const char* expected, const json& found) {
+  error = Where() + ": expected " + expected + ", found " + KindOf(found);
 }
 
 void ConfigJsonReader::Value(const json& v, int& out) {
@@ -40,7 +44,9 @@ void ConfigJsonReader::Value(const json& v, int& out) {
 
 void ConfigJsonReader::Value(const json& v, float& out) {
   if (!v.is_number()) return Fail("a number", v);
-  out = v.get<float>();
+  std::optional<float> f = rt::JsonAs<float>(v);
+  if (!f) return Fail("a number within the range of a float", v);
+  out = *f;
 }
 
 void ConfigJsonReader::Value(const json& v, bool& out) {

@@ -14,6 +14,7 @@
 #include "config/ServerConfig.h"
 #include "config/SkinConfig.h"
 #include "config/StoreConfig.h"
+#include "runtime/Json.h"
 
 // Reads table records from JSON. A field that is missing (or null) keeps its default; the first
 // field of the wrong type stops the read and is kept in `error`, e.g. "[3].bricks[0].x: expected
@@ -73,9 +74,20 @@ class ConfigJsonReader {
     }
   }
 
+  // Value() for a whole table; a fault the library throws becomes the error too.
+  template <typename T>
+  void Read(const nlohmann::json& v, T& out) {
+    try {
+      Value(v, out);
+    } catch (const nlohmann::json::exception& e) {
+      if (error.empty()) error = Where() + ": " + e.what();
+    }
+  }
+
   std::string error;
 
  private:
+  std::string Where() const;
   void Fail(const char* expected, const nlohmann::json& found);
   std::vector<std::string> path_;
 };
@@ -95,19 +107,11 @@ void ReadFields(ConfigJsonReader& r, const nlohmann::json& j, ServerConfig& c);
 // Parses a whole table text into `out`. On failure `out` is left untouched and `error` says why.
 template <typename T>
 bool ParseConfigTable(const std::string& text, T& out, std::string& error) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    if (auto cut = what.find("] "); what.rfind("[json.exception", 0) == 0 && cut != std::string::npos)
-      what = what.substr(cut + 2);
-    error = "not valid JSON: " + what;
-    return false;
-  }
+  std::optional<nlohmann::json> j = rt::TryParseJson(text, &error);
+  if (!j) return false;
   ConfigJsonReader r;
   T value{};
-  r.Value(j, value);
+  r.Read(*j, value);
   if (!r.error.empty()) {
     error = r.error;
     return false;

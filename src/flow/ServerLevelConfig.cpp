@@ -2,20 +2,53 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/Json.h"
 #include "runtime/Log.h"
+
+namespace {
+
+// The cells listed under `key` of the stored level; entries that are no cell are left out.
+std::vector<BrickPos> Cells(const nlohmann::json& data, const char* key) {
+  std::vector<BrickPos> cells;
+  if (auto it = data.find(key); it != data.end() && it->is_array())
+    for (const auto& c : *it)
+      if (c.is_object()) cells.push_back({rt::JsonValue(c, "x", 0), rt::JsonValue(c, "y", 0)});
+  return cells;
+}
+
+// The stored level as a JSON object; none, with the reason in `error`, when it is not one.
+std::optional<nlohmann::json> Content(const ServerLevelConfig& record, std::string* error) {
+  std::optional<nlohmann::json> data = rt::TryParseJson(record.content, error);
+  if (data && !data->is_object()) {
+    *error = "the content is not a JSON object";
+    return std::nullopt;
+  }
+  return data;
+}
+
+}  // namespace
 
 LevelConfig ServerLevelConfig::CreateLevelConfig() const {
   LevelConfig level;
   level.id = _id;
-  const nlohmann::json data = nlohmann::json::parse(content, nullptr, false);
-  if (!data.is_object()) {
-    rt::LogError("ServerLevelConfig: level " + std::to_string(_id) + " has unreadable content");
+  std::string error;
+  std::optional<nlohmann::json> data = Content(*this, &error);
+  if (!data) {
+    rt::LogError("ServerLevelConfig: level " + std::to_string(_id) + " has unreadable content: " + error);
     return level;
   }
-  level.width = data.value("width", 0);
-  level.height = data.value("height", 0);
-  if (auto bricks = data.find("bricks"); bricks != data.end() && bricks->is_array())
+  level.width = rt::JsonValue(*data, "width", 0);
+  level.height = rt::JsonValue(*data, "height", 0);
+  if (auto bricks = data->find("bricks"); bricks != data->end() && bricks->is_array())
     for (const auto& b : *bricks)
-      if (b.is_object()) level.bricks.push_back(BrickConfig{b.value("x", 0), b.value("y", 0), b.value("id", 0), b.value("f", 0)});
+      if (b.is_object())
+        level.bricks.push_back(BrickConfig{rt::JsonValue(b, "x", 0), rt::JsonValue(b, "y", 0),
+                                           rt::JsonValue(b, "id", 0), rt::JsonValue(b, "f", 0)});
   return level;
+}
+
+std::vector<BrickPos> ServerLevelConfig::Hints() const {
+  std::string error;
+  std::optional<nlohmann::json> data = Content(*this, &error);
+  return data ? Cells(*data, "hints") : std::vector<BrickPos>{};
 }

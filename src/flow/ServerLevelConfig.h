@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "config/LevelConfig.h"
 
@@ -19,4 +20,6 @@ struct ServerLevelConfig {
   // The stored board in `content` as a level with id _id: its size and bricks. It carries no stake
   // allowance and no solution; an unreadable content gives a level without bricks.
   LevelConfig CreateLevelConfig() const;
+  // The author's winning stakes stored with the board ("hints"); none when there are none.
+  std::vector<BrickPos> Hints() const;
 };

@@ -1,7 +1,12 @@
 #include "runtime/InputScript.h"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <system_error>
 
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
@@ -13,15 +18,42 @@ namespace rt {
 namespace {
 void Frame(int64_t frameMicros) { Engine::Get().Step(frameMicros); }
 
-void CollectButtons(Node& n, const std::string& name, std::vector<UIButton*>& out) {
+// Every button under an active node, in drawing order (the last one is on top).
+void CollectButtons(Node& n, std::vector<UIButton*>& out) {
   if (n.destroyed() || !n.activeSelf()) return;
-  if (n.name == name)
-    if (auto* b = n.GetComponent<UIButton>()) out.push_back(b);
-  for (size_t i = 0; i < n.children().size(); ++i) CollectButtons(*n.children()[i], name, out);
+  if (auto* b = n.GetComponent<UIButton>()) out.push_back(b);
+  for (size_t i = 0; i < n.children().size(); ++i) CollectButtons(*n.children()[i], out);
 }
+
+// Clickable buttons, top dialog first.
+std::vector<UIButton*> Clickable() {
+  std::vector<UIButton*> drawn;
+  for (Node* canvas : EventSystem::CanvasesInDrawOrder()) CollectButtons(*canvas, drawn);
+  std::vector<UIButton*> out;
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+    if ((*it)->IsInteractable()) out.push_back(*it);
+  return out;
+}
+
+// The whole text as a number; none for "5x", "", or a value out of range.
+template <typename T>
+std::optional<T> Number(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 }  // namespace
 
 std::optional<std::vector<std::string>> InputScript::ReadLines(const std::string& file, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    if (error) *error = "the input script " + file + " is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(file);
   if (!in) {
     if (error) *error = "cannot read the input script " + file;
@@ -30,21 +62,33 @@ std::optional<std::vector<std::string>> InputScript::ReadLines(const std::string
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
+  if (in.bad()) {
+    if (error) *error = "cannot read the input script " + file;
+    return std::nullopt;
+  }
   return lines;
 }
 
 bool InputScript::Click(const std::string& name) {
-  std::vector<UIButton*> buttons;
-  for (Node* canvas : EventSystem::CanvasesInDrawOrder()) CollectButtons(*canvas, name, buttons);
-  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
-    if ((*it)->IsInteractable()) {
-      (*it)->Press();
+  for (UIButton* b : Clickable())
+    if (b->node()->name == name) {
+      b->Press();
       return true;
     }
   return false;
 }
 
-InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int64_t frameMicros) {
+std::vector<std::string> InputScript::ButtonNames() {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (UIButton* b : Clickable()) {
+    const std::string& name = b->node()->name;
+    if (!name.empty() && seen.insert(name).second) names.push_back(name);
+  }
+  return names;
+}
+
+InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int64_t frameMicros, std::ostream& out) {
   Engine& e = Engine::Get();
   int lineNo = 0;
   for (const std::string& raw : lines) {
@@ -55,32 +99,33 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
     std::string where = "input line " + std::to_string(lineNo) + " (" + raw + "): ";
     std::vector<std::string> args;
     for (std::string a; ss >> a;) args.push_back(a);
-    auto toCell = [&](size_t i, Vec2* out) -> bool {
-      try {
-        int x = std::stoi(args.at(i)), y = std::stoi(args.at(i + 1));
-        auto p = cellToScreen ? cellToScreen(x, y) : std::nullopt;
-        if (!p) return false;
-        *out = *p;
-        return true;
-      } catch (...) {
-        return false;
+    // Board cells of args[first...]; an error text when one is not a cell of the board shown.
+    auto toPoints = [&](size_t first, std::vector<Vec2>* points) -> std::string {
+      std::optional<Board> b = board ? board() : std::nullopt;
+      if (!b || !b->cellToScreen) return "there is no board on the screen";
+      for (size_t i = first; i + 1 < args.size(); i += 2) {
+        auto x = Number<int>(args[i]), y = Number<int>(args[i + 1]);
+        if (!x || !y) return args[i] + " " + args[i + 1] + " is not a cell X Y (two whole numbers)";
+        if (*x < 0 || *x >= b->width || *y < 0 || *y >= b->height)
+          return "cell " + Cell(*x, *y) + " is off the " + std::to_string(b->width) + " x " +
+                 std::to_string(b->height) + " board (X 0.." + std::to_string(b->width - 1) + ", Y 0.." +
+                 std::to_string(b->height - 1) + ")";
+        points->push_back(b->cellToScreen(*x, *y));
       }
+      return "";
     };
     if (cmd == "cell") {
-      Vec2 p;
-      if (args.size() != 2 || !toCell(0, &p)) return {2, where + "needs a board cell X Y on a board"};
-      e.input().PointerDown(0, p);
+      if (args.size() != 2) return {2, where + "needs a board cell X Y"};
+      std::vector<Vec2> pts;
+      if (std::string error = toPoints(0, &pts); !error.empty()) return {2, where + error};
+      e.input().PointerDown(0, pts[0]);
       Frame(frameMicros);
-      e.input().PointerUp(0, p);
+      e.input().PointerUp(0, pts[0]);
       Frame(frameMicros);
     } else if (cmd == "drag") {
       if (args.size() < 4 || args.size() % 2 != 0) return {2, where + "needs at least two cells X Y"};
       std::vector<Vec2> pts;
-      for (size_t i = 0; i < args.size(); i += 2) {
-        Vec2 p;
-        if (!toCell(i, &p)) return {2, where + "not a board cell"};
-        pts.push_back(p);
-      }
+      if (std::string error = toPoints(0, &pts); !error.empty()) return {2, where + error};
       e.input().PointerDown(0, pts[0]);
       Frame(frameMicros);
       for (size_t i = 1; i < pts.size(); ++i) {
@@ -91,16 +136,22 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
       Frame(frameMicros);
     } else if (cmd == "click") {
       if (args.size() != 1) return {2, where + "needs a button name"};
-      if (!Click(args[0])) return {2, where + "no active, interactable button named " + args[0]};
+      if (!Click(args[0])) return {2, where + "no active, interactable button named " + args[0] + " (see: buttons)"};
       Frame(frameMicros);
+    } else if (cmd == "buttons") {
+      if (!args.empty()) return {2, where + "takes no arguments"};
+      std::vector<std::string> names = ButtonNames();
+      out << "buttons:";
+      for (const std::string& n : names) out << ' ' << n;
+      out << '\n';
+      out.flush();
     } else if (cmd == "wait") {
-      double s = 0;
-      try {
-        s = std::stod(args.at(0));
-      } catch (...) {
-        return {2, where + "needs a number of seconds"};
+      std::optional<double> s = args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
+      if (!s || !std::isfinite(*s) || *s < 0 || *s > kMaxWaitSeconds) {
+        return {2, where + "needs a number of seconds from 0 to " +
+                       std::to_string(static_cast<long long>(kMaxWaitSeconds))};
       }
-      e.Advance(s, frameMicros);
+      e.Advance(*s, frameMicros);
     } else if (cmd == "shot") {
       if (args.size() != 1) return {2, where + "needs a file name"};
       if (!e.renderer()) return {2, where + "this run does not draw; shots need the drawing backend"};

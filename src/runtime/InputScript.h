@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,11 @@
 
 namespace rt {
 
+class UIButton;
+
 // Drives the game as a person would, one command a line:
-//   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | wait SECONDS | shot FILE | expect-scene NAME | quit
+//   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | buttons | wait SECONDS | shot FILE |
+//   expect-scene NAME | quit
 // Lines starting with '#' and blank lines are skipped.
 class InputScript {
  public:
@@ -17,14 +22,25 @@ class InputScript {
     int exitCode = 0;  // 0 done, 1 an expectation failed, 2 a bad command or a missing button
     std::string message;
   };
-  // Maps a board cell to a screen point; set by the game.
-  static inline std::function<std::optional<Vec2>(int, int)> cellToScreen;
+  // The board on the screen: its size in cells and where a cell is on the screen.
+  struct Board {
+    int width = 0;
+    int height = 0;
+    std::function<Vec2(int x, int y)> cellToScreen;
+  };
+  // The board shown now, or none; set by the game.
+  static inline std::function<std::optional<Board>()> board;
+
+  // Longest single wait, in seconds.
+  static constexpr double kMaxWaitSeconds = 1e6;
 
   static std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string* error);
-  // Runs the commands; frameMicros is the frame length used while waiting.
-  static Result Run(const std::vector<std::string>& lines, int64_t frameMicros = 16667);
+  // Runs the commands; frameMicros is the frame length used while waiting. `buttons` writes to `out`.
+  static Result Run(const std::vector<std::string>& lines, int64_t frameMicros = 16667, std::ostream& out = std::cout);
   // The first active, interactable button of that name, top dialog first; false when none.
   static bool Click(const std::string& name);
+  // The names of the buttons that can be clicked now, top dialog first, each once.
+  static std::vector<std::string> ButtonNames();
 };
 
 }  // namespace rt
