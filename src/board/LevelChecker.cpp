@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "board/LevelRunner.h"
 #include "config/ConfigJson.h"
 #include "config/ConfigMan.h"
+#include "runtime/Json.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 
@@ -90,60 +92,115 @@ int LevelChecker::CheckBuiltIn(std::ostream& out) {
   return CheckLevels(levels, true, out) == 0 ? 0 : 1;
 }
 
+namespace {
+
+// The fields every level of a level file carries.
+constexpr const char* kLevelFields[] = {"id", "width", "height", "woodCount", "bricks", "points"};
+
+// One level of a level file; one that lacks a field is not played.
+struct FileLevel {
+  LevelConfig level;
+  std::string lacks;  // the missing fields, "width, points"
+};
+
+// The levels of one level file, or an error that makes the whole file one failure.
+std::optional<std::vector<FileLevel>> ReadLevelFile(const std::string& file, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    *error = "is a folder, not a level file";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    *error = "cannot be read";
+    return std::nullopt;
+  }
+  std::optional<nlohmann::json> json = rt::TryParseJson(text.str(), error);
+  if (!json) return std::nullopt;
+  ConfigJsonReader reader;
+  std::vector<LevelConfig> read;
+  reader.Read(*json, read);
+  if (!reader.error.empty()) {
+    *error = reader.error;
+    return std::nullopt;
+  }
+  std::vector<FileLevel> levels;
+  for (size_t i = 0; i < read.size(); ++i) {
+    FileLevel& l = levels.emplace_back(FileLevel{read[i], ""});
+    for (const char* field : kLevelFields)
+      if (!(*json)[i].contains(field) || (*json)[i][field].is_null())
+        l.lacks += std::string(l.lacks.empty() ? "" : ", ") + field;
+  }
+  return levels;
+}
+
+}  // namespace
+
 int LevelChecker::CheckFiles(const std::vector<std::string>& files, std::ostream& out) {
-  std::vector<LevelConfig> all;
+  std::vector<FileLevel> all;
   int broken = 0;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<LevelConfig> levels;
     std::string error;
-    if (!in) {
-      error = "cannot be read";
-    } else {
-      std::ostringstream text;
-      text << in.rdbuf();
-      ParseConfigTable(text.str(), levels, error);
-    }
-    if (!error.empty()) {
+    std::optional<std::vector<FileLevel>> levels = ReadLevelFile(file, &error);
+    if (!levels) {
       out << file << " FAILED: " << error << "\n";
       ++broken;
       continue;
     }
-    all.insert(all.end(), levels.begin(), levels.end());
+    all.insert(all.end(), levels->begin(), levels->end());
   }
   int passed = 0, failed = broken;
-  for (const LevelConfig& level : all) {
-    std::vector<std::string> faults = Check(level);
-    out << "level " << level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
+  for (const FileLevel& l : all) {
+    std::vector<std::string> faults = l.lacks.empty() ? Check(l.level) : std::vector<std::string>{"missing " + l.lacks};
+    out << "level " << l.level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
     out.flush();
     (faults.empty() ? passed : failed)++;
   }
   return Tally(passed, failed, out);
 }
 
+namespace {
+
+// A fresh data folder and store for the checker's runs, put back and removed when it goes out of
+// scope, however the check ends.
+class ScratchData {
+ public:
+  ScratchData()
+      : previous_(rt::Storage::IsOpen() ? rt::Storage::FilePath() : std::filesystem::path()),
+        previousDir_(rt::Paths::DataDir()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvale-levels-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    dir_ = pattern;
+    rt::Storage::Close();
+    rt::Paths::SetDataDir(dir_);
+    rt::Storage::Open(dir_ / "prefs.sqlite");
+  }
+  ~ScratchData() {
+    if (dir_.empty()) return;
+    rt::Storage::Close();
+    rt::Paths::SetDataDir(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    if (!previous_.empty()) rt::Storage::Open(previous_);
+  }
+  ScratchData(const ScratchData&) = delete;
+  ScratchData& operator=(const ScratchData&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path previousDir_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
 int LevelChecker::Command(const std::vector<std::string>& files, std::ostream& out) {
   // Losing runs are booked like any lost level; keep them (and their analytics) out of the
   // player's data folder.
-  const std::filesystem::path previous = rt::Storage::IsOpen() ? rt::Storage::FilePath() : std::filesystem::path();
-  const std::filesystem::path previousDir = rt::Paths::DataDir();
-  std::string pattern = (std::filesystem::temp_directory_path() / "corvale-levels-XXXXXX").string();
-  const bool scratch = mkdtemp(pattern.data()) != nullptr;
-  if (scratch) {
-    rt::Storage::Close();
-    rt::Paths::SetDataDir(pattern);
-    rt::Storage::Open(std::filesystem::path(pattern) / "prefs.sqlite");
-  }
-
+  ScratchData scratch;
   ConfigMan* cm = ConfigMan::Instance();
   cm->Reload();
-  int code = files.empty() ? CheckBuiltIn(out) : CheckFiles(files, out);
-
-  if (scratch) {
-    rt::Storage::Close();
-    rt::Paths::SetDataDir(previousDir);
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
-    if (!previous.empty()) rt::Storage::Open(previous);
-  }
-  return code;
+  return files.empty() ? CheckBuiltIn(out) : CheckFiles(files, out);
 }

@@ -20,11 +20,13 @@ class LevelChecker {
   static int CheckLevels(const std::vector<LevelConfig>& levels, bool positional, std::ostream& out);
   // The built-in tables as ConfigMan holds them. Returns the exit code: 0 when all passed.
   static int CheckBuiltIn(std::ostream& out);
-  // Level tables read from files (JSON arrays of levels). A file that cannot be read counts as
-  // one failure. Returns the exit code.
+  // Level tables read from files (JSON arrays of levels). A file that cannot be read or parsed
+  // (a folder, bad JSON, a field of the wrong type) counts as one failure; a level that lacks one
+  // of its fields fails without being played. Returns the exit code.
   static int CheckFiles(const std::vector<std::string>& files, std::ostream& out);
 
   // `levels check [FILE...]`: loads the tables and checks the files, or the built-in tables when
-  // none are given. Runs on a scratch store so that no player's progress is touched.
+  // none are given. Runs on a scratch store so that no player's progress is touched; the scratch
+  // folder is removed however the check ends.
   static int Command(const std::vector<std::string>& files, std::ostream& out);
 };
