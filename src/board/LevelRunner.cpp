@@ -1,5 +1,6 @@
 #include "board/LevelRunner.h"
 
+#include "board/ElementView.h"
 #include "board/GameSceneBuilder.h"
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
@@ -45,6 +46,16 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   }
   result.stakesPlaced = static_cast<int>(scene->hintList.size());
 
+  // The board's own lists are re-sorted during the run; keep the level's order.
+  const std::vector<ElementView*> sheep = scene->GetElementList(WormType::Sheep);
+  const std::vector<ElementView*> wolves = scene->GetElementList(WormType::Wolf);
+  const std::vector<ElementView*> rafts = scene->GetElementList(WormType::Raft);
+  auto pieces = [](const std::vector<ElementView*>& views) {
+    std::vector<Result::Piece> out;
+    for (const ElementView* v : views) out.push_back({v->brickPos, v->dropped, v->stopMoving});
+    return out;
+  };
+
   bool done = false;
   int64_t endedAt = 0;
   scene->onResult = [&](bool won, bool) {
@@ -52,6 +63,21 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
     done = true;
     result.won = won;
     endedAt = rt::Engine::Get().NowMicros();
+    result.sheep = pieces(sheep);
+    result.wolves = pieces(wolves);
+    result.rafts = pieces(rafts);
+    // The win mark stands at the first sheep of the board's list, the fail mark at its first
+    // stopped sheep (else the first).
+    const std::vector<ElementView*>& now = scene->GetElementList(WormType::Sheep);
+    const ElementView* mark = now.empty() ? nullptr : now.front();
+    if (!won)
+      for (const ElementView* s : now)
+        if (s->stopMoving) {
+          mark = s;
+          break;
+        }
+    for (size_t i = 0; i < sheep.size(); ++i)
+      if (sheep[i] == mark) result.markSheep = static_cast<int>(i);
   };
   const int64_t pressedAt = e.NowMicros();
   // The result may reload the scene; a new one can even take the old one's memory.
@@ -64,11 +90,12 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   result.finished = done;
   if (done) {
     result.gameSeconds = (endedAt - loadedAt) / 1e6;
-    result.runSeconds = (endedAt - pressedAt) / 1e6;
+    result.runMicros = endedAt - pressedAt;
   } else {
     result.gameSeconds = (e.NowMicros() - loadedAt) / 1e6;
-    result.runSeconds = (e.NowMicros() - pressedAt) / 1e6;
+    result.runMicros = e.NowMicros() - pressedAt;
   }
+  result.runSeconds = result.runMicros / 1e6;
   return result;
 }
 

@@ -21,7 +21,17 @@ class LevelRunner {
     bool won = false;
     double gameSeconds = 0;    // game time from the scene load to the result
     double runSeconds = 0;     // game time from Run to the result
+    int64_t runMicros = 0;     // the same in microseconds
     int stakesPlaced = 0;
+    // Where the sheep, wolves and rafts stood when the result came, in the level's order.
+    struct Piece {
+      BrickPos cell;
+      bool fell = false;
+      bool stopped = false;  // met (or fell): moves no more
+    };
+    std::vector<Piece> sheep, wolves, rafts;
+    // The sheep (level order) at which the result mark stands; -1 without sheep.
+    int markSheep = -1;
     // Set when a stake could not be placed or the stakes exceed the level's allowance; the
     // run is played all the same.
     std::string error;
