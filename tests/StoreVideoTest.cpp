@@ -7,6 +7,7 @@
 #include "StoreTestKit.h"
 #include "player/GetItemComponent.h"
 #include "runtime/UIGraphic.h"
+#include "shell/AppsMan.h"
 #include "shell/LogicMan.h"
 
 namespace {
@@ -184,6 +185,28 @@ TEST_F(StoreVideo, SwitchAnswersAtOnceWithoutTheAdNetwork) {
   EXPECT_EQ(reward->itemImage->sprite->name, "carrot");
   Click("OnOkClicked");
   EXPECT_EQ(Diamonds(), 50);
+}
+
+// The shared app manager answers for this game through the store and the player record.
+TEST_F(StoreVideo, AppsManForwardsToTheStoreAndTheBalance) {
+  AppsMan* apps = AppsMan::Instance();
+  EXPECT_EQ(apps->GetWatchAdsDiamonds(), 50);
+  PlayerMan::Instance()->AddDiamonds(120);
+  EXPECT_EQ(apps->GetDiamonds(), 120);
+
+  std::vector<bool> answers;
+  auto record = [&](bool paid) { answers.push_back(paid); };
+  apps->CheckAndShowRewardVideo("hint", record);  // nothing loaded yet
+  StoreMan::rewardVideoResult = true;
+  apps->CheckAndShowRewardVideo("undo", record);
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoName, "undo");
+  EXPECT_EQ(Tracked("WatchRVSource").size(), 1u);
+
+  apps->CheckAndShowRewardVideo("skin_store", nullptr);
+  ASSERT_NE(Top<GetItemComponent>(), nullptr);
+  Click("OnOkClicked");
+  EXPECT_EQ(apps->GetDiamonds(), 170);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "player/LackDiamondsComponent.h"
-#include "player/PlayerMan.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
+#include "shell/AppsMan.h"
 #include "shell/Constant.h"
 #include "shell/DialogComponent.h"
 #include "shell/NumberAnimation.h"
@@ -53,7 +53,7 @@ void DiamondsComponent::Start() {
     numberAnim = lblDiamond->node()->GetComponent<NumberAnimation>();
     if (!numberAnim) numberAnim = lblDiamond->node()->AddComponent<NumberAnimation>();
     numberAnim->Init("", "");
-    lblDiamond->text = std::to_string(PlayerMan::Instance()->GetDiamonds());
+    lblDiamond->text = std::to_string(AppsMan::Instance()->GetDiamonds());
   }
   TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateDiamonds, this, &DiamondsComponent::OnUpdateDiamonds);
   listening_ = true;

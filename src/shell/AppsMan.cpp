@@ -1,5 +1,7 @@
 #include "shell/AppsMan.h"
 
+#include "player/PlayerMan.h"
+#include "player/StoreMan.h"
 #include "runtime/Log.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyseManager.h"
@@ -51,3 +53,11 @@ int AppsMan::GetPlayedCount(AppName app) const {
   auto it = playedCountMap.find(app);
   return it == playedCountMap.end() ? 0 : it->second;
 }
+
+int AppsMan::GetDiamonds() const { return PlayerMan::Instance()->GetDiamonds(); }
+
+void AppsMan::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction) {
+  StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, std::move(resultAction));
+}
+
+int AppsMan::GetWatchAdsDiamonds() const { return StoreMan::kWatchAdsDiamonds; }

@@ -36,4 +36,10 @@ class AppsMan : public PersistentSingleton<AppsMan> {
   int GetPlayedCount(AppName app) const;
 
   static std::string GetAppPrefix(AppName app);
+
+  // What the shared screens ask of the running game: its balance, its rewarded videos and the
+  // diamonds one video pays.
+  int GetDiamonds() const;
+  void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction);
+  int GetWatchAdsDiamonds() const;
 };
