@@ -6,6 +6,8 @@
 #include "player/DiamondsComponent.h"
 #include "player/GetItemComponent.h"
 #include "player/LackDiamondsComponent.h"
+#include "runtime/Resources.h"
+#include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
 #include "shell/Constant.h"
@@ -89,6 +91,31 @@ TEST_F(StoreDialogs, GrantDialogsGiveWhenTheyClose) {
   StoreMan::Instance()->ShowDiamondsDlg(7);
   Click("OnCloseClicked");
   EXPECT_EQ(Diamonds(), 7);
+}
+
+// A reward dialog whose view cannot be made answers at once, so what it grants is still given.
+TEST_F(StoreDialogs, GrantsArePaidWhenTheRewardDialogCannotBeMade) {
+  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + GetItemComponent::kViewPath,
+                                  [](rt::Node* parent) { return rt::ui::Fill(parent, "NoDialog"); });
+  struct Restore {
+    ~Restore() { GetItemComponent::RegisterTemplate(); }
+  } restore;
+
+  std::vector<bool> answers;
+  EXPECT_EQ(GetItemComponent::CreateAndPop(nullptr, "+1", [&](bool watched) { answers.push_back(watched); }), nullptr);
+  EXPECT_EQ(answers, std::vector<bool>{false});
+
+  PlayerMan* pm = PlayerMan::Instance();
+  int ends = 0;
+  StoreMan::Instance()->ShowDiamondsDlg(30, [&] { ++ends; });
+  StoreMan::Instance()->ShowGetProItemDlg(ItemType::HINT, 4, [&] { ++ends; });
+  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->CheckAndShowRewardVideo("skin_store", nullptr);  // the default reward
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(Diamonds(), 80);
+  EXPECT_EQ(pm->GetItemCount(ItemType::HINT), 5);
+  EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+  EXPECT_EQ(rt::Engine::Get().Find("NoDialog"), nullptr);
 }
 
 TEST_F(StoreDialogs, BalanceCountsToEachNewBalanceOnTheGameClock) {

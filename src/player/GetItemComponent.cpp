@@ -63,7 +63,11 @@ GetItemComponent* GetItemComponent::CreateAndPop(const rt::Sprite* sprite, const
                                                  std::function<void(bool)> endAction, float scale) {
   if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
   GetItemComponent* dlg = CreateView<GetItemComponent>(kViewPath);
-  if (!dlg) return nullptr;
+  if (!dlg) {
+    // Without a view the reward still goes on.
+    if (endAction) endAction(false);
+    return nullptr;
+  }
   dlg->InitWith(sprite, desc, std::move(endAction), scale);
   dlg->Popup();
   return dlg;
