@@ -411,6 +411,34 @@ TEST_F(ResultDialog, SkipMarksTheLevelSkippedAndOpensTheNextOnlyAfterAWatchedVid
   }
 }
 
+TEST_F(ResultDialog, WhileTheSkipVideoRunsTheFailDialogsButtonsDoNothing) {
+  StartAds();
+  PlayerMan* pm = PlayerMan::Instance();
+  pm->SetLevel(4);
+  GameMan::Instance()->levelConfig = *ConfigMan::Instance()->GetLevelConfig(4, "a");
+  auto* dlg = CorvaleFailComponent::CreateAndPop(4, [this] { ++continued; });
+  Frame();
+  const int asked = StoreMan::rewardVideoRequests;
+  Press("OnSkipClicked");
+  for (const char* button : {"OnSkipClicked", "WatchAdsClaimClicked", "OnRestartClicked", "HomeClicked"}) Press(button);
+  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 1);
+  EXPECT_EQ(continued, 0);
+  Step(1);
+  Press("btnAdClose");
+  Step(2);  // settled, and the next video has loaded
+
+  // Closed early: the dialog takes presses again, and a watched video skips one level.
+  ASSERT_TRUE(Open(dlg));
+  Press("OnSkipClicked");
+  Press("OnSkipClicked");
+  Step(5.6);
+  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 2);
+  EXPECT_EQ(pm->GetLevel(), 5);
+  EXPECT_EQ(pm->player.skipLevels, std::vector<int32_t>{4});
+  EXPECT_EQ(Scene(), "GameScene");
+  EXPECT_EQ(continued, 0);
+}
+
 TEST_F(ResultDialog, TheReviewIsAskedHalfASecondAfterTheSecondWinsDialogOnly) {
   for (int wins : {1, 2, 3}) {
     SCOPED_TRACE(wins);

@@ -141,9 +141,14 @@ void CorvaleFailComponent::OnRestart() {
 void CorvaleFailComponent::OnSkipClicked() {
   if (isClaiming || node()->destroyed()) return;
   PlayButtonSound();
+  isClaiming = true;
   NodeRef self = node()->Ref();
   StoreMan::Instance()->CheckAndShowRewardVideo(kSkipVideo, [this, self](bool rewarded) {
-    if (!rewarded || !self) return;
+    if (!self) return;
+    if (!rewarded) {
+      isClaiming = false;
+      return;
+    }
     LogInfo("CorvaleFailComponent: level " + std::to_string(levelId) + " skipped");
     Close();
     GameMan::Instance()->SkipLevel();
