@@ -175,6 +175,7 @@ TEST(ConfigMan, SkinStateItemStoreAndServerLookups) {
   EXPECT_EQ(m.GetSkinConfig(3, ItemType::SKIN), nullptr);
   EXPECT_EQ(m.GetSkinConfig(0, ItemType::SKIN), nullptr);
   EXPECT_EQ(m.GetSkinConfig(1, ItemType::EGG_SKIN)->GetName(), "Grey");
+  EXPECT_EQ(static_cast<int>(m.GetSkinConfig(2, ItemType::SKIN)->type), 0);  // not in the table
   EXPECT_EQ(&m.GetSkinConfigs(ItemType::DIAMOND), &m.skinConfigs);
   EXPECT_TRUE(m.GetSkinConfigs(ItemType::WALL_SKIN).empty());
   EXPECT_EQ(m.GetSkinConfig(1, ItemType::WALL_SKIN), nullptr);

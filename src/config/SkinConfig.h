@@ -10,7 +10,7 @@ struct SkinConfig {
   int id = 0;  // from 1; its position in its list
   std::string image;
   int price = 0;  // diamonds
-  SkinRewardType type = SkinRewardType::Normal;
+  SkinRewardType type{};  // 0 when the table leaves it out
   std::string name;
   std::string enName;
   ItemType itemType = ItemType::NONE;
