@@ -1,0 +1,93 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "rules/Board.h"
+
+namespace rules {
+
+// Passability for path search, with a one-cell blocked border so that neighbours need no bounds
+// test: 0 free, 1 blocked, 2 a raft lane entered only moving to a higher row, 3 only moving to a
+// lower row.
+constexpr int kPadded = kBoardSize + 2;
+constexpr int kPaddedCells = kPadded * kPadded;
+constexpr int PaddedIndex(int x, int y) { return (x + 1) * kPadded + (y + 1); }
+using PassGrid = std::array<int8_t, kPaddedCells>;
+enum Pass : int8_t { kFree = 0, kBlocked = 1, kLaneUp = 2, kLaneDown = 3 };
+
+// A board cell in two bytes.
+struct Cell {
+  int8_t x = 0;
+  int8_t y = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+// Cells of the board as a bit set.
+struct CellSet {
+  std::array<uint64_t, (kCells + 63) / 64> bits{};
+  void Add(int x, int y) {
+    const int i = CellIndex(x, y);
+    bits[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+  bool Has(int x, int y) const {
+    const int i = CellIndex(x, y);
+    return InStorage(x, y) && (bits[i >> 6] >> (i & 63) & 1) != 0;
+  }
+  void Clear() { bits.fill(0); }
+  int Count() const;
+};
+
+// Deterministic grid A*: four neighbours in the order left, right, down, up; cost 1 a step;
+// Manhattan distance as the estimate. The open node with the smallest f goes first, among
+// equal f the one made first; a node for a cell that already has an open node replaces it only
+// with a strictly smaller f. A search that fails with `trackFail` gives the closest approach:
+// the expanded cell nearest (straight line) to the destination, ties to the one nearest the
+// start, the first such in expansion order. Each run owns one; nothing is shared.
+class PathFinder {
+ public:
+  struct Result {
+    bool success = false;
+    int length = 0;  // cells of the path written to `path`, the start included
+  };
+
+  PathFinder();
+
+  // Searches from src to dst on the grid and writes the path (start first) to `path`, which must
+  // hold kCells cells. Without trackFail a failed search gives the start cell alone.
+  Result Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path);
+
+  // Every cell any search has expanded since the last ClearExpanded: a stake elsewhere (and not
+  // beside one of them) cannot change those searches.
+  const CellSet& expanded() const { return expanded_; }
+  void ClearExpanded() { expanded_.Clear(); }
+  int64_t searches() const { return searches_; }
+  int64_t expansions() const { return expansions_; }
+
+ private:
+  static constexpr int kMaxNodes = kCells * 4 + 8;
+  static constexpr int kMaxFn = 1024;
+
+  struct Slot {
+    int16_t cell;    // padded index
+    int16_t parent;  // slot of the parent, -1 for the start
+    int16_t gn;
+    int16_t fn;
+    int16_t next;    // next slot in the same f bucket
+    int8_t x, y;
+  };
+
+  std::array<Slot, kMaxNodes> slots_;
+  // Per padded cell: its open slot and whether it is closed, valid when stamped with the
+  // current search's number.
+  std::array<int16_t, kPaddedCells> openSlot_;
+  std::array<uint16_t, kPaddedCells> openStamp_{};
+  std::array<uint16_t, kPaddedCells> closedStamp_{};
+  uint16_t stamp_ = 0;
+  std::array<int16_t, kMaxFn> head_;
+  std::array<int16_t, kMaxFn> tail_;
+  CellSet expanded_;
+  int64_t searches_ = 0;
+  int64_t expansions_ = 0;
+};
+
+}  // namespace rules

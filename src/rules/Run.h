@@ -1,0 +1,203 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "config/LevelConfig.h"
+#include "rules/Board.h"
+#include "rules/PathFinder.h"
+#include "rules/TargetSort.h"
+
+namespace rules {
+
+// Game time of the run, in microseconds from the press of Run.
+constexpr int64_t kStepMicros = 100000;      // one step, and every wait of the run
+constexpr int kHammerBatch = 20;             // stakes hammered one after another in a batch
+constexpr int64_t kHammerGapMicros = 100000;  // between two hits of a batch
+constexpr int64_t kHammeredAfterMicros = 500000;  // a hit stake shows its hammered picture
+constexpr int64_t kEffectMicros = 1000000;   // hammer, drop animations: removed after
+
+// What happened, in the order it happened. Pieces are indices into Board::pieces (the level's
+// bricks, then the player's stakes in placement order).
+enum class EventType : uint8_t {
+  StakeHit,      // piece (a stake) at `to` is hit: hammer shown for kEffectMicros, hammered picture
+                 // kHammeredAfterMicros later
+  WalksStart,    // hammering is over; rafts know their lanes, walkers set off
+  Step,          // piece moves from -> to in kStepMicros (a move tween beginning now); it draws
+                 // at row to.y from now on
+  RaftStep,      // piece (a raft) carries its rider from -> to in kStepMicros
+  Met,           // piece (a wolf) and other (a sheep) fight; `to` is where the wolf is drawn
+  Fell,          // piece fell into other (a hole) at `to`: the hole shows filled, the piece is
+                 // hidden and its drop animation plays there for kEffectMicros
+  SheepFailed,   // piece (a sheep) did not reach grass or fell: its die animation
+  ReachedGrass,  // piece (a sheep) ended its walk on the anchor cell of other (a grass)
+  Result,        // the run is decided: other is 1 for a win, 0 for a fail
+};
+
+struct Event {
+  int64_t micros = 0;
+  EventType type = EventType::Step;
+  int16_t piece = -1;
+  int16_t other = -1;
+  Cell from;
+  Cell to;
+};
+
+struct PieceState {
+  BrickPos cell;
+  bool fell = false;
+  bool stopped = false;  // met or fell: moves no more
+  bool operator==(const PieceState&) const = default;
+};
+
+struct Meeting {
+  int16_t wolf = -1;   // pieces
+  int16_t sheep = -1;
+  int64_t micros = 0;
+};
+
+struct RunResult {
+  bool finished = false;  // decided within RunOptions::maxMicros
+  bool won = false;
+  int64_t resultMicros = 0;      // Run to the result
+  int64_t walksStartMicros = 0;  // Run to the end of hammering
+  int64_t settledMicros = 0;     // Run to the last move's end (walks may go on after the result)
+  int stakes = 0;                // stakes on the board, the level's own included
+  int stakesPlaced = 0;          // of the extra stakes given to Run, those the board took
+  // As they stood at the result, in the level's order.
+  std::vector<PieceState> sheep, wolves, rafts;
+  std::vector<Meeting> meetings;  // every fight, in order
+  // The sheep (level order) at which the result mark stands: the first of the board's sheep
+  // list, for a fail its first stopped sheep; -1 without sheep.
+  int markSheep = -1;
+  // For pruning a search over stake sets: a stake on a cell that is neither in `searched` nor
+  // beside one of its cells changes no search of this run, and so not its outcome.
+  CellSet searched;
+  CellSet walked;  // cells a walker stood on
+  int64_t searches = 0;  // path searches made
+  int64_t reused = 0;    // searches answered from an earlier identical one
+};
+
+struct RunOptions {
+  bool recordEvents = true;
+  int64_t maxMicros = 600 * 1000000LL;  // game time after Run before giving up
+};
+
+// Plays runs, one after another, reusing its buffers: after the first few runs nothing is
+// allocated. One per thread; contexts share nothing.
+class RunContext {
+ public:
+  RunOptions options;
+
+  RunContext();
+  ~RunContext();
+  RunContext(RunContext&&) noexcept;
+  RunContext& operator=(RunContext&&) noexcept;
+  // Plays the board as laid out (with any stakes already placed on it).
+  const RunResult& Run(const Board& board) { return Run(board, nullptr, 0); }
+  // The same with extra stakes placed first in order, without limit; cells off the level or taken
+  // are skipped (RunResult::stakesPlaced counts the others).
+  const RunResult& Run(const Board& board, const BrickPos* stakes, int count);
+  const RunResult& Run(const Board& board, const std::vector<BrickPos>& stakes) {
+    return Run(board, stakes.data(), static_cast<int>(stakes.size()));
+  }
+
+  const RunResult& result() const { return result_; }
+  const std::vector<Event>& events() const { return events_; }
+
+ private:
+  struct Walker;
+  struct RaftState;
+  struct Walk;
+  struct Pending;
+  struct CacheEntry;
+  enum class Purpose : uint8_t;
+  enum class Action : uint8_t;
+  struct Choice {
+    bool searched = false;
+    int target = -1;  // walker (sheep) or grass slot
+    int length = 0;   // path cells in the walk's buffer; 0 for none
+  };
+
+  void Setup(const Board& board, const BrickPos* stakes, int count);
+  void Hammer();
+  void StartWalks();
+  void AssignRafts();
+  void BuildGrids();
+
+  Choice Choose(int walker, bool grassTargets, Cell* path);
+  int Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
+  double Distance(int walker, bool grassTarget, int target) const;
+
+  void Schedule(int walker, Action action);
+  void StartWalk(int walker, Purpose purpose, const Choice& choice, int moveCount);
+  void WalkLoop(int walker);
+  void StepDone(int walker);
+  void FinishWalk(int walker);
+  void EndWalk(int walker);
+  void RaftFollow(Cell from, Cell to);
+  bool CheckDrop(int walker, Cell at);
+  bool Meet(int wolf, int sheep);
+  Cell DrawnCell(int walker) const;
+
+  void SheepWalk(int sheep);
+  void WolfTurns();
+  void WolfTurn(int wolf);
+  void Hunts();
+  void Hunt(int wolf);
+  bool HasMovingWolf() const;
+  void AllMoveEnd();
+  void Emit(EventType type, int piece, int other, Cell from, Cell to);
+
+  const Board* board_ = nullptr;
+  RunResult result_;
+  std::vector<Event> events_;
+  PathFinder finder_;
+
+  // Run state.
+  int64_t now_ = 0;
+  std::vector<Walker> walkers_;  // sheep first, then wolves, in level order
+  int sheepCount_ = 0;
+  std::vector<int> sheepOrder_;  // the board's sheep list, re-sorted by every wolf's choice
+  std::vector<int> grassOrder_;  // grass slots, re-sorted by every sheep's choice
+  std::vector<int16_t> grassPiece_;
+  std::vector<Cell> grassCell_;
+  std::vector<RaftState> rafts_;
+  std::vector<Walk> walks_;       // one per walker: a walker walks one walk at a time
+  std::vector<Cell> paths_;       // kCells per walker
+  std::vector<Pending> queue_;    // a ring; every wait is one step long, so due times come in order
+  size_t queueHead_ = 0;
+  size_t queued_ = 0;
+  std::vector<KeyedTarget> keys_;
+  struct Stake {
+    int16_t piece;
+    Cell cell;
+  };
+  std::vector<Stake> stakes_;  // the level's own, then the extra ones in placement order
+  Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
+  PassGrid grid_;
+  std::array<uint8_t, kCells> raftMap_;
+  std::array<int16_t, kCells> dropMap_;
+  CellSet extraStakes_;
+  int extraCount_ = 0;
+  uint32_t gridVersion_ = 0;
+  bool wolfSearchedSheep_ = false;
+  bool sheepSearchedGrass_ = true;
+  bool decided_ = false;
+  int searchCount_ = 0;
+  int searchSheepCount_ = 0;
+  int pendingWolfTurns_ = 0;
+
+  // Searches already made in this run, by (source, destination, grid version).
+  std::vector<CacheEntry> cache_;
+  std::vector<Cell> cachePaths_;
+  size_t cachePathsUsed_ = 0;
+  int cacheUsed_ = 0;
+  uint32_t cacheGen_ = 0;
+};
+
+// One run of a level with stakes, for callers that play a level once: lays out the board and
+// places the stakes without limit.
+RunResult RunLevel(const LevelConfig& level, const KindTable& kinds, const std::vector<BrickPos>& stakes,
+                   std::vector<Event>* events = nullptr);
+
+}  // namespace rules
