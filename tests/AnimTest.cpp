@@ -144,9 +144,9 @@ TEST(Anim, DropViewsShowTheCurrentSkinsAndAHoleFillsOnce) {
                                    B(kWolf, 3, 4), B(kHole, 3, 5), B(kSheep, 3, 8)}));
   ElementView* hole = First(WormType::Hole);
   auto* dropHole = hole->node()->GetComponent<DropHole>();
-  ElementView* first = s->GetElementList(WormType::Sheep)[0];
-  ElementView* second = s->GetElementList(WormType::Sheep)[1];
-  s->OnRunClicked();
+  ElementView* first = s->board.GetElementList(WormType::Sheep)[0];
+  ElementView* second = s->board.GetElementList(WormType::Sheep)[1];
+  s->run.OnRunClicked();
   World::Advance(0.21);
   ASSERT_TRUE(first->dropped);
   ASSERT_FALSE(second->dropped);
@@ -170,14 +170,14 @@ TEST(Anim, StakesPopInAndTheHammerSwingsOverThemForASecond) {
   World w(rt::Backend::Software);
   WormGameScene* s = w.Load(Level({B(kSheep, 20, 20)}, 2));
   World::Tap({6, 6});
-  ElementView* stake = s->elementMap[6][6];
+  ElementView* stake = s->board.elementMap[6][6];
   ASSERT_NE(stake, nullptr);
   rt::Node* picture = stake->GetSpriteObject();
   EXPECT_LT(picture->localScale.x, 1.0f);
   World::Advance(Wood::kShowSeconds);
   EXPECT_EQ(picture->localScale.x, 1.0f);
 
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   rt::Node* hammer = s->node()->parent()->Find("Hammer");
   ASSERT_NE(hammer, nullptr);
   rt::Vec3 at = hammer->WorldPosition(), expected = stake->node()->WorldPosition() + rt::Vec3{0.4f, 0.2f, 0};

@@ -13,7 +13,7 @@ TEST(Board, FootprintsEnterElementMapAndTheLastElementWins) {
   WormGameScene* s = w.Load(Level({B(kRiverH3, 5, 10), B(kStone2, 5, 14), B(kGrass3, 0, 0), B(kSheep, 20, 20),
                                    B(kWolf, 20, 20)}));
   ASSERT_NE(s, nullptr);
-  auto at = [&](int x, int y) { return s->elementMap[x][y]; };
+  auto at = [&](int x, int y) { return s->board.elementMap[x][y]; };
   ElementView* river = at(5, 10);
   ASSERT_NE(river, nullptr);
   EXPECT_EQ(river->type(), WormType::River);
@@ -29,23 +29,23 @@ TEST(Board, FootprintsEnterElementMapAndTheLastElementWins) {
   EXPECT_EQ(at(5, 15), nullptr);
 
   // 3 x 3 anchored in the corner keeps only its on-board cells.
-  EXPECT_EQ(WormGameScene::Footprint(0, 0, ConfigMan::Instance()->GetElementDetailConfig(kGrass3)),
+  EXPECT_EQ(BoardView::Footprint(0, 0, ConfigMan::Instance()->GetElementDetailConfig(kGrass3)),
             (std::vector<BrickPos>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
 
   EXPECT_EQ(at(20, 20)->type(), WormType::Wolf);  // created after the sheep
 
   // The fence stands outside the storage: drawn, never listed.
-  EXPECT_TRUE(s->GetElementList(WormType::Wood).empty());
+  EXPECT_TRUE(s->board.GetElementList(WormType::Wood).empty());
   int fence = 0;
-  for (int i = 0; i < s->ndGameView->ChildCount(); ++i)
-    if (s->ndGameView->ChildAt(i)->GetComponent<ElementView>()->type() == WormType::Wood) ++fence;
+  for (int i = 0; i < s->board.ndGameView->ChildCount(); ++i)
+    if (s->board.ndGameView->ChildAt(i)->GetComponent<ElementView>()->type() == WormType::Wood) ++fence;
   EXPECT_EQ(fence, 48);
 }
 
 TEST(Board, CellCentresOffsetsAndMirroring) {
   World w;
   WormGameScene* s = w.Load(Level({B(kGrass2, 3, 3), B(kSheep, 10, 10, 1)}));
-  rt::Vec3 a = s->GetBrickPos(0, 0), b = s->GetBrickPos(23, 23);
+  rt::Vec3 a = s->board.GetBrickPos(0, 0), b = s->board.GetBrickPos(23, 23);
   EXPECT_NEAR(a.x, -3.45, 1e-6);
   EXPECT_NEAR(a.y, -4.75, 1e-6);
   EXPECT_NEAR(b.x, 3.45, 1e-6);
@@ -53,12 +53,12 @@ TEST(Board, CellCentresOffsetsAndMirroring) {
 
   // A shorter board: maxSize.y follows the height, the board stays one unit low.
   WormGameScene* low = w.Load(Level({B(kSheep, 1, 1)}, 0, 24, 12));
-  EXPECT_NEAR(low->maxSize.y, 3.6, 1e-12);
-  EXPECT_NEAR(low->GetBrickPos(0, 0).y, -0.15 - 1.8 - 1, 1e-6);
+  EXPECT_NEAR(low->board.maxSize.y, 3.6, 1e-12);
+  EXPECT_NEAR(low->board.GetBrickPos(0, 0).y, -0.15 - 1.8 - 1, 1e-6);
 
   s = w.Load(Level({B(kGrass2, 3, 3), B(kSheep, 10, 10, 1)}));
   ElementView* grass = First(WormType::Grass);
-  rt::Vec3 centre = s->GetBrickPos(3, 3);
+  rt::Vec3 centre = s->board.GetBrickPos(3, 3);
   EXPECT_NEAR(grass->node()->localPosition.x, centre.x - 0.15, 1e-6);
   EXPECT_NEAR(grass->node()->localPosition.y, centre.y - 0.15, 1e-6);
   EXPECT_EQ(grass->sprite->node()->localScale, (rt::Vec3{1, 1, 1}));
@@ -70,21 +70,22 @@ TEST(Board, TouchMapsToTheNearestCellWithHalvesToEven) {
   WormGameScene* s = w.Load(Level({B(kSheep, 1, 1)}));
   // Every cell centre seen through the camera comes back as that cell.
   for (int x = 0; x < 24; ++x)
-    for (int y = 0; y < 24; ++y) ASSERT_EQ(s->GetClosestBrickPos(s->CellToScreen(x, y)), (BrickPos{x, y}));
+    for (int y = 0; y < 24; ++y) ASSERT_EQ(s->board.GetClosestBrickPos(s->CellToScreen(x, y)), (BrickPos{x, y}));
   // World points whose column (row) value is exactly n + 0.5 in double precision.
-  EXPECT_EQ(s->GetClosestBrickPosAtWorld(-2.7000000000000002, -3.7000000000000002), (BrickPos{2, 4}));  // 2.5, 3.5
-  EXPECT_EQ(s->GetClosestBrickPosAtWorld(-1.8000000000000003, -3.7000000000000002).x, 6);               // 5.5
+  const BoardView& board = s->board;
+  EXPECT_EQ(board.GetClosestBrickPosAtWorld(-2.7000000000000002, -3.7000000000000002), (BrickPos{2, 4}));  // 2.5, 3.5
+  EXPECT_EQ(board.GetClosestBrickPosAtWorld(-1.8000000000000003, -3.7000000000000002).x, 6);               // 5.5
   // Off the board is still a cell; callers check the range.
-  BrickPos off = s->GetClosestBrickPosAtWorld(-3.6 - 0.3, 0);
+  BrickPos off = s->board.GetClosestBrickPosAtWorld(-3.6 - 0.3, 0);
   EXPECT_EQ(off.x, -1);
-  EXPECT_FALSE(s->IsInRange(off));
-  EXPECT_TRUE(s->IsInRange(BrickPos{23, 12}));
-  EXPECT_FALSE(s->IsInRange(BrickPos{24, 12}));
+  EXPECT_FALSE(s->board.IsInRange(off));
+  EXPECT_TRUE(s->board.IsInRange(BrickPos{23, 12}));
+  EXPECT_FALSE(s->board.IsInRange(BrickPos{24, 12}));
   WormGameScene* narrow = w.Load(Level({B(kSheep, 1, 1)}, 0, 10, 8));
-  EXPECT_TRUE(narrow->IsInRange(BrickPos{9, 7}));
-  EXPECT_FALSE(narrow->IsInRange(BrickPos{10, 7}));
-  EXPECT_FALSE(narrow->IsInRange(BrickPos{9, 8}));
-  EXPECT_TRUE(WormGameScene::IsInRange(23, 23));
+  EXPECT_TRUE(narrow->board.IsInRange(BrickPos{9, 7}));
+  EXPECT_FALSE(narrow->board.IsInRange(BrickPos{10, 7}));
+  EXPECT_FALSE(narrow->board.IsInRange(BrickPos{9, 8}));
+  EXPECT_TRUE(BoardView::IsInRange(23, 23));
 }
 
 TEST(Board, DrawOrderFollowsRowAndKind) {
@@ -106,16 +107,16 @@ TEST(Board, RunGridsBlockStakesAndRiversAndFreeBridges) {
     bricks.push_back(B(kRiverH3, 10, 10));
     if (!bridgeFirst) bricks.push_back(B(kBridgeH, 10, 10));
     WormGameScene* s = w.Load(Level(bricks));
-    s->GenerateMap();
-    auto& f = s->elementFlagMap;
+    s->board.GenerateMap();
+    auto& f = s->board.elementFlagMap;
     EXPECT_EQ(f[10][10], 0) << "bridge first: " << bridgeFirst;
     EXPECT_EQ(f[9][10], 1);
     EXPECT_EQ(f[11][10], 1);
     EXPECT_EQ(f[2][2], 1);
     EXPECT_EQ(f[3][3], 0);  // stones are walked over
     EXPECT_EQ(f[4][4], 0);
-    EXPECT_EQ(s->elementDropMap[4][4], First(WormType::Hole));
-    EXPECT_EQ(s->elementDropMap[3][3], nullptr);
+    EXPECT_EQ(s->board.elementDropMap[4][4], First(WormType::Hole));
+    EXPECT_EQ(s->board.elementDropMap[3][3], nullptr);
   }
 }
 

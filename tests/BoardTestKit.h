@@ -125,7 +125,7 @@ class World {
 };
 
 inline ElementView* First(WormType type) {
-  auto& list = WormGameScene::Instance->GetElementList(type);
+  auto& list = WormGameScene::Instance->board.GetElementList(type);
   return list.empty() ? nullptr : list.front();
 }
 

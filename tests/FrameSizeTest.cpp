@@ -24,7 +24,7 @@ std::string BoardAfterRun() {
   WormGameScene* s = WormGameScene::Instance;
   if (!s) return "no scene";
   for (WormType type : {WormType::Sheep, WormType::Wolf, WormType::Raft})
-    for (ElementView* v : s->GetElementList(type))
+    for (ElementView* v : s->board.GetElementList(type))
       out << static_cast<int>(type) << "@" << v->brickPos.x << "," << v->brickPos.y << (v->stopMoving ? " stopped" : "")
           << (v->dropped ? " dropped" : "") << "; ";
   return out.str();

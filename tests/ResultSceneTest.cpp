@@ -58,8 +58,8 @@ TEST_F(ResultScene, ASkinLentAfterLevelSixIsOnTheBoardOfLevelSeven) {
 
   const int sheepTrial = pm->GetTrySkinId(ItemType::SKIN), wolfTrial = pm->GetTrySkinId(ItemType::EGG_SKIN);
   ASSERT_EQ((sheepTrial > 0) + (wolfTrial > 0), 1) << "one skin is lent";
-  const auto& sheep = WormGameScene::Instance->GetElementList(WormType::Sheep);
-  const auto& wolves = WormGameScene::Instance->GetElementList(WormType::Wolf);
+  const auto& sheep = WormGameScene::Instance->board.GetElementList(WormType::Sheep);
+  const auto& wolves = WormGameScene::Instance->board.GetElementList(WormType::Wolf);
   ASSERT_FALSE(sheep.empty());
   ASSERT_FALSE(wolves.empty());
   if (sheepTrial > 0)

@@ -14,7 +14,7 @@ using namespace boardkit;
 
 // Presses Run on the loaded scene and follows one element until the run ends.
 std::vector<BrickPos> RunAndTrace(ElementView* element) {
-  WormGameScene::Instance->OnRunClicked();
+  WormGameScene::Instance->run.OnRunClicked();
   return TraceUntilEnd(element);
 }
 
@@ -44,9 +44,9 @@ TEST(Run, HammeringTimeDecidesWhenTheRunStarts) {
   bricks.push_back(B(kSheep, 12, 20));
   bricks.push_back(B(kGrass, 12, 23));
   WormGameScene* s = w.Load(Level(bricks));
-  auto& stakes = s->GetElementList(WormType::Wood);
+  auto& stakes = s->board.GetElementList(WormType::Wood);
   auto picture = [](ElementView* v) { return v->sprite->sprite ? v->sprite->sprite->name : std::string(); };
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(0.49);
   EXPECT_EQ(picture(stakes[0]), "element_wood");
   World::Advance(0.02);
@@ -54,9 +54,9 @@ TEST(Run, HammeringTimeDecidesWhenTheRunStarts) {
   EXPECT_EQ(picture(stakes[20]), "element_wood2");  // first of the last batch, also hit at 0
   EXPECT_EQ(picture(stakes[1]), "element_wood");    // third in its batch, hit at 0.2
   World::Advance(1.47);                              // 1.99 s
-  EXPECT_EQ(s->elementFlagMap[0][2], 0);
+  EXPECT_EQ(s->board.elementFlagMap[0][2], 0);
   World::Advance(0.02);
-  EXPECT_EQ(s->elementFlagMap[0][2], 1);
+  EXPECT_EQ(s->board.elementFlagMap[0][2], 1);
   EXPECT_FALSE(s->ndBottom->activeSelf());
 }
 
@@ -66,15 +66,15 @@ TEST(Run, WolvesHuntAndFencedSheepAreSafe) {
   LevelRunner::Result open = LevelRunner::Run(Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}), {});
   EXPECT_TRUE(open.finished);
   EXPECT_FALSE(open.won);
-  EXPECT_TRUE(WormGameScene::Instance->wolfSearchedSheep);
+  EXPECT_TRUE(WormGameScene::Instance->run.wolfSearchedSheep);
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{10, 6}));
 
   // Fenced on four sides: the wolf walks to its nearest approach and the level is won.
   LevelConfig fenced = Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}, 4);
   fenced.points = std::vector<BrickPos>{{9, 6}, {11, 6}, {10, 5}, {10, 7}};
   WormGameScene* s = w.Load(fenced);
-  for (const BrickPos& p : *fenced.points) s->TryAddBrick(s->CellToScreen(p.x, p.y));
-  ASSERT_EQ(s->GetElementList(WormType::Wood).size(), 4u);
+  for (const BrickPos& p : *fenced.points) s->stakes.TryAddBrick(s->CellToScreen(p.x, p.y));
+  ASSERT_EQ(s->board.GetElementList(WormType::Wood).size(), 4u);
   std::vector<BrickPos> walk = RunAndTrace(First(WormType::Wolf));
   EXPECT_EQ(Cells(walk), "(5,6)(6,6)(7,6)(8,6)(8,5)(9,5)");
   EXPECT_EQ(s->gameStep, GameStep::Win);
@@ -91,8 +91,8 @@ TEST(Run, SheepWithoutAWayToGrassFailsWhereItGotClosest) {
   std::vector<BrickPos> walk = RunAndTrace(sheep);
   EXPECT_EQ(walk.back(), (BrickPos{10, 7}));
   EXPECT_EQ(s->gameStep, GameStep::End);
-  EXPECT_FALSE(s->sheepSearchedGrass);
-  EXPECT_TRUE(s->ndLose->activeSelf());
+  EXPECT_FALSE(s->run.sheepSearchedGrass);
+  EXPECT_TRUE(s->result.ndLose->activeSelf());
   World::Advance(1.0);  // the fall animation
   EXPECT_EQ(sheep->sprite->sprite->name, "element_sheepfall1_4");
 }
@@ -107,7 +107,7 @@ TEST(Run, EqualDistancesFollowTheListSort) {
                           B(kGrass, 10, 3)}), {});
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{8, 10}));
   // The board's own list is left in the sorted order.
-  auto& grasses = WormGameScene::Instance->GetElementList(WormType::Grass);
+  auto& grasses = WormGameScene::Instance->board.GetElementList(WormType::Grass);
   EXPECT_EQ(grasses[0]->brickPos, (BrickPos{8, 10}));
   EXPECT_EQ(grasses[3]->brickPos, (BrickPos{10, 3}));
 }
@@ -117,9 +117,9 @@ TEST(Run, MeetingsWithinOneStep) {
   // The sheep steps into the cell the wolf is leaving: they swap cells and meet.
   WormGameScene* s = w.Load(Level({B(kSheep, 10, 10), B(kGrass, 5, 10), B(kWolf, 9, 10)}));
   AudioPlayer::Instance()->ClearPlayed();
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(0.11);
-  EXPECT_TRUE(s->wolfSearchedSheep);
+  EXPECT_TRUE(s->run.wolfSearchedSheep);
   EXPECT_TRUE(First(WormType::Sheep)->stopMoving);
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{9, 10}));
   EXPECT_NE(s->node()->parent()->Find("FightAnim"), nullptr);
@@ -129,11 +129,11 @@ TEST(Run, MeetingsWithinOneStep) {
 
   // A wolf stepping into the cell its sheep has just left does not meet it.
   s = w.Load(Level({B(kSheep, 10, 10), B(kGrass, 16, 10), B(kWolf, 9, 10)}));
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(0.11);
   EXPECT_EQ(First(WormType::Wolf)->brickPos, (BrickPos{10, 10}));
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{11, 10}));
-  EXPECT_FALSE(s->wolfSearchedSheep);
+  EXPECT_FALSE(s->run.wolfSearchedSheep);
   EXPECT_FALSE(First(WormType::Wolf)->stopMoving);
 }
 
@@ -142,7 +142,7 @@ TEST(Run, HolesSwallowSheepAndWolves) {
   WormGameScene* s = w.Load(Level({B(kSheep, 10, 10), B(kGrass, 14, 10), B(kHole, 12, 10)}));
   ElementView* sheep = First(WormType::Sheep);
   ElementView* hole = First(WormType::Hole);
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(0.21);
   EXPECT_TRUE(sheep->dropped);
   EXPECT_FALSE(sheep->node()->activeSelf());
@@ -156,13 +156,13 @@ TEST(Run, HolesSwallowSheepAndWolves) {
   // A wolf on its way to a sheep falls and never counts as reaching it.
   s = w.Load(Level({B(kSheep, 10, 10), B(kWolf, 6, 10), B(kHole, 8, 10)}));
   ElementView* wolf = First(WormType::Wolf);
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(0.21);
   EXPECT_TRUE(wolf->dropped);
   EXPECT_EQ(wolf->brickPos, (BrickPos{8, 10}));
   EXPECT_NE(s->node()->parent()->Find("Wolfdrop"), nullptr);
   EXPECT_EQ(s->gameStep, GameStep::Win);
-  EXPECT_FALSE(s->wolfSearchedSheep);
+  EXPECT_FALSE(s->run.wolfSearchedSheep);
 }
 
 TEST(Run, RaftsFerryAlongTheirLaneOnly) {
@@ -171,7 +171,7 @@ TEST(Run, RaftsFerryAlongTheirLaneOnly) {
   WormGameScene* s = w.Load(Level({B(kRiverV5, 10, 12), B(kRaft, 10, 10), B(kWolf, 10, 9), B(kSheep, 10, 16)}));
   ElementView* raft = First(WormType::Raft);
   ElementView* wolf = First(WormType::Wolf);
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   std::vector<BrickPos> wolfWalk{wolf->brickPos}, raftWalk{raft->brickPos};
   while (s->gameStep == GameStep::Start) {
     World::Frames();
@@ -181,8 +181,8 @@ TEST(Run, RaftsFerryAlongTheirLaneOnly) {
   EXPECT_EQ(Cells(wolfWalk), "(10,9)(10,10)(10,11)(10,12)(10,13)(10,14)(10,15)(10,16)");
   EXPECT_EQ(Cells(raftWalk), "(10,10)(10,11)(10,12)(10,13)(10,14)");
   EXPECT_TRUE(raft->node()->GetComponent<Raft>()->moveEnd);
-  EXPECT_EQ(s->raftMap[10][14], RaftStatus::Leave);
-  EXPECT_EQ(s->raftMap[10][10], RaftStatus::Moveable);
+  EXPECT_EQ(s->board.raftMap[10][14], RaftStatus::Leave);
+  EXPECT_EQ(s->board.raftMap[10][10], RaftStatus::Moveable);
   EXPECT_EQ(s->gameStep, GameStep::End);
 
   // Beside the lane, a sheep cannot step onto it sideways and goes round the river instead.
@@ -205,7 +205,7 @@ TEST(Run, UnsettledCasesRaftOffRiverAndGrassWithoutSheep) {
   EXPECT_EQ(Cells(walk), "(3,5)(4,5)(5,5)(6,5)(7,5)(8,5)");
   EXPECT_EQ(raft->brickPos, (BrickPos{5, 5}));
   EXPECT_EQ(raft->node()->GetComponent<Raft>()->river, nullptr);
-  EXPECT_EQ(s->raftMap[5][5], RaftStatus::None);
+  EXPECT_EQ(s->board.raftMap[5][5], RaftStatus::None);
   EXPECT_EQ(s->gameStep, GameStep::Win);
 
   // Grass and a wolf but no sheep: nothing to save, won as the run starts.

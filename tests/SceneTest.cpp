@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BoardTestKit.h"
+#include "board/LevelSource.h"
 #include "flow/LevelMan.h"
 #include "flow/ReviewMan.h"
 #include "player/PlayerMan.h"
@@ -32,7 +33,7 @@ Outcome RunToResult(WormGameScene* s) {
     o = {true, won, hasReward, rt::Engine::Get().NowMicros()};
   };
   rt::NodeRef scene = s->node()->Ref();
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   for (int i = 0; i < 3000 && !o.reported; ++i) rt::Engine::Get().Step(10000);
   if (scene) s->onResult = nullptr;
   return o;
@@ -94,10 +95,10 @@ TEST(Scene, AFirstWinPaysAndTheSuccessDialogComes0_8sLater) {
   EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("right"), 1);
 
   // The win mark stands one unit below the first sheep's picture.
-  ASSERT_TRUE(s->ndWin->activeSelf());
+  ASSERT_TRUE(s->result.ndWin->activeSelf());
   rt::Vec3 sheep = First(WormType::Sheep)->GetSpriteObject()->WorldPosition();
-  EXPECT_NEAR(s->ndWin->WorldPosition().x, sheep.x, 1e-5);
-  EXPECT_NEAR(s->ndWin->WorldPosition().y, sheep.y - 1, 1e-5);
+  EXPECT_NEAR(s->result.ndWin->WorldPosition().x, sheep.x, 1e-5);
+  EXPECT_NEAR(s->result.ndWin->WorldPosition().y, sheep.y - 1, 1e-5);
 
   // No interstitial is ready here: 0.4 s, the attempt, 0.4 s, then the dialog.
   EXPECT_NEAR(SecondsUntilDialog(o.at), 0.8, 0.0101);
@@ -105,8 +106,8 @@ TEST(Scene, AFirstWinPaysAndTheSuccessDialogComes0_8sLater) {
   EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("level_win"), 1);
 
   // Reported once: a second win or a late fail changes nothing.
-  s->OnWin();
-  s->OnFail();
+  s->result.OnWin();
+  s->result.OnFail();
   EXPECT_EQ(PlayerMan::Instance()->GetLevel(), kFixtureId + 1);
   EXPECT_EQ(LevelCount(kFixtureId), 0);
 
@@ -133,7 +134,7 @@ TEST(Scene, ALossIsCountedAndTheFailDialogComes2_3sLater) {
   // The lose mark goes under the sheep the wolf reached.
   ElementView* sheep = First(WormType::Sheep);
   ASSERT_TRUE(sheep->stopMoving);
-  EXPECT_NEAR(s->ndLose->WorldPosition().y, sheep->GetSpriteObject()->WorldPosition().y - 1, 1e-5);
+  EXPECT_NEAR(s->result.ndLose->WorldPosition().y, sheep->GetSpriteObject()->WorldPosition().y - 1, 1e-5);
 
   EXPECT_NEAR(SecondsUntilDialog(o.at), 2.3, 0.0101);
   EXPECT_EQ(Asked("WatchISNotPrepared"), 1);
@@ -148,7 +149,7 @@ TEST(Scene, ReviewAndEditorTryPlaysEndWithoutDialogs) {
   WormGameScene* s = w.Load(Safe());
   EXPECT_EQ(s->config.id, 57);
   EXPECT_EQ(s->config.bricks.size(), 2u);
-  EXPECT_EQ(s->woodCount, 2);
+  EXPECT_EQ(s->stakes.woodCount, 2);
   ASSERT_TRUE(s->config.points.has_value());
   EXPECT_EQ(s->config.points->size(), 2u);
   ASSERT_TRUE(s->serverConfig.has_value());
@@ -171,7 +172,7 @@ TEST(Scene, ReviewAndEditorTryPlaysEndWithoutDialogs) {
   int current = GameMan::Instance()->currentLevel;
   o = RunToResult(s);
   ASSERT_TRUE(o.won);
-  EXPECT_TRUE(s->ndWin->activeSelf());
+  EXPECT_TRUE(s->result.ndWin->activeSelf());
   EXPECT_EQ(GameMan::Instance()->currentLevel, current + 1);
   EXPECT_EQ(SecondsUntilDialog(o.at, 3), -1);
 
@@ -179,7 +180,7 @@ TEST(Scene, ReviewAndEditorTryPlaysEndWithoutDialogs) {
   s = w.Load(Safe());
   o = RunToResult(s);
   ASSERT_TRUE(o.reported && !o.won);
-  EXPECT_TRUE(s->ndLose->activeSelf());
+  EXPECT_TRUE(s->result.ndLose->activeSelf());
   EXPECT_EQ(SecondsUntilDialog(o.at, 3), -1);
   EXPECT_EQ(LevelCount(kFixtureId), 0);
   EXPECT_EQ(Asked("WatchISNotPrepared"), 0);
@@ -194,8 +195,8 @@ TEST(Scene, AWonChallengeIsBookedAsAChallengeWithoutReward) {
   lm->levelsMap[LevelType::Newest] = {Record(1, R"({"width":24,"height":24,"bricks":[{"x":10,"y":10,"id":1,"f":0}],"hints":[]})")};
   WormGameScene* s = w.Load(Safe());
   EXPECT_EQ(s->config.id, 1);
-  EXPECT_EQ(s->woodCount, WormGameScene::kServerLevelWoodCount);
-  EXPECT_EQ(s->ndHintView->ChildCount(), 0);
+  EXPECT_EQ(s->stakes.woodCount, LevelSource::kServerLevelWoodCount);
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 0);
   Outcome o = RunToResult(s);
   ASSERT_TRUE(o.won);
   EXPECT_FALSE(o.hasReward);
@@ -261,22 +262,22 @@ TEST(Scene, LevelChoiceTitlesAndGridLines) {
   WormGameScene* s = WormGameScene::Instance;
   EXPECT_EQ(s->config.id, ConfigMan::Instance()->GetMaxLevel());
   EXPECT_EQ(s->lblLevel->text, "Level " + std::to_string(s->config.id));
-  EXPECT_EQ(s->ndLineView->ChildCount(), 0);
+  EXPECT_EQ(s->board.ndLineView->ChildCount(), 0);
   EXPECT_TRUE(s->ndNormal->activeSelf());
   EXPECT_FALSE(s->ndEditor->activeSelf());
-  EXPECT_FALSE(s->ndWin->activeSelf() || s->ndLose->activeSelf());
+  EXPECT_FALSE(s->result.ndWin->activeSelf() || s->result.ndLose->activeSelf());
   EXPECT_FALSE(s->fps->activeSelf());
 
   // A designer try of a 10 x 6 board: 11 + 7 lines on the cell borders, drawn only.
   s = w.Load(Level({B(kSheep, 2, 2)}, 0, 10, 6), true);
   EXPECT_EQ(s->lblLevel2->text, "Level 5");
-  ASSERT_EQ(s->ndLineView->ChildCount(), 18);
-  rt::Node* firstVertical = s->ndLineView->ChildAt(0);
-  rt::Node* firstHorizontal = s->ndLineView->ChildAt(11);
-  rt::Vec3 cell00 = s->GetBrickPos(0, 0);
+  ASSERT_EQ(s->board.ndLineView->ChildCount(), 18);
+  rt::Node* firstVertical = s->board.ndLineView->ChildAt(0);
+  rt::Node* firstHorizontal = s->board.ndLineView->ChildAt(11);
+  rt::Vec3 cell00 = s->board.GetBrickPos(0, 0);
   EXPECT_NEAR(firstVertical->localPosition.x, cell00.x - 0.15, 1e-5);
   EXPECT_NEAR(firstHorizontal->localPosition.y, cell00.y - 0.15, 1e-5);
-  EXPECT_NEAR(firstVertical->localPosition.y, (cell00.y + s->GetBrickPos(0, 5).y) / 2, 1e-5);
+  EXPECT_NEAR(firstVertical->localPosition.y, (cell00.y + s->board.GetBrickPos(0, 5).y) / 2, 1e-5);
   auto* line = firstVertical->GetComponent<rt::SpriteRenderer>();
   EXPECT_NEAR(line->drawSize.y, 1.8, 1e-5);
   EXPECT_NEAR(line->drawSize.x, 0.02, 1e-6);

@@ -19,7 +19,7 @@ namespace {
 using namespace boardkit;
 
 bool HasStake(WormGameScene* s, int x, int y) {
-  ElementView* v = s->elementMap[x][y];
+  ElementView* v = s->board.elementMap[x][y];
   return v && v->type() == WormType::Wood;
 }
 
@@ -38,12 +38,12 @@ TEST_F(Stake, AStrokePlacesUntilTheAllowanceIsUsedThenTipsOncePerSecond) {
   World::Stroke({{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}});
   EXPECT_TRUE(HasStake(s, 2, 5) && HasStake(s, 3, 5) && HasStake(s, 4, 5));
   EXPECT_FALSE(HasStake(s, 5, 5) || HasStake(s, 6, 5));
-  EXPECT_EQ(s->woodCount, 0);
-  EXPECT_EQ(s->lblWoodNormalCount->text, "X0");
+  EXPECT_EQ(s->stakes.woodCount, 0);
+  EXPECT_EQ(s->stakes.lblWoodNormalCount->text, "X0");
   EXPECT_EQ(TipsComponent::popCount, tips + 1);
   EXPECT_EQ(TipsComponent::lastTips, "No Stakes!");
   EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 1);
-  EXPECT_EQ(s->hintList, (std::vector<BrickPos>{{2, 5}, {3, 5}, {4, 5}}));
+  EXPECT_EQ(s->stakes.hintList, (std::vector<BrickPos>{{2, 5}, {3, 5}, {4, 5}}));
 
   // A second of drawing time later, reaching for another free cell tips again.
   World::Advance(1.0);
@@ -53,9 +53,9 @@ TEST_F(Stake, AStrokePlacesUntilTheAllowanceIsUsedThenTipsOncePerSecond) {
   // Time with a dialog open is not drawing time.
   rt::Node* dlg = rt::Engine::Get().CreateNode("dlg");
   DialogManager::Instance()->Popup(dlg, DialogOptions{{"withoutAnim", "true"}});
-  float before = s->elpasedTime;
+  float before = s->stakes.elpasedTime;
   World::Advance(2.0);
-  EXPECT_EQ(s->elpasedTime, before);
+  EXPECT_EQ(s->stakes.elpasedTime, before);
   DialogManager::Instance()->Close(dlg);
   World::Advance(0.5);
   World::Tap({10, 10});
@@ -79,7 +79,7 @@ TEST_F(Stake, TheLastStakeBringsNoTipOnlyAnotherFreeCellDoes) {
     World::Tap({6, 6});               // grass
     World::Tap({12, 12});             // the sheep
     World::Tap({21, 21});             // off the level
-    EXPECT_EQ(s->woodCount, 0);
+    EXPECT_EQ(s->stakes.woodCount, 0);
     EXPECT_EQ(TipsComponent::popCount, tips);
     EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 0);
 
@@ -87,7 +87,7 @@ TEST_F(Stake, TheLastStakeBringsNoTipOnlyAnotherFreeCellDoes) {
     EXPECT_EQ(TipsComponent::popCount, tips + 1);
     EXPECT_EQ(TipsComponent::lastTips, "No Stakes!");
     EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("stop"), 1);
-    EXPECT_EQ(s->hintList, (std::vector<BrickPos>{{4, 4}, {5, 4}}));
+    EXPECT_EQ(s->stakes.hintList, (std::vector<BrickPos>{{4, 4}, {5, 4}}));
   }
 }
 
@@ -104,9 +104,9 @@ TEST_F(Stake, OnlyFreeCellsUnderTheFingerGetStakes) {
                                    B(kRaft, 20, 11)},
                                   20));
   World::Stroke({{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {20, 11}});
-  EXPECT_EQ(s->hintList, (std::vector<BrickPos>{{2, 5}, {7, 5}}));
-  EXPECT_EQ(s->elementMap[3][5]->type(), WormType::Grass);
-  EXPECT_EQ(s->elementMap[20][11]->type(), WormType::Raft);
+  EXPECT_EQ(s->stakes.hintList, (std::vector<BrickPos>{{2, 5}, {7, 5}}));
+  EXPECT_EQ(s->board.elementMap[3][5]->type(), WormType::Grass);
+  EXPECT_EQ(s->board.elementMap[20][11]->type(), WormType::Raft);
 
   // A fast stroke: only the cells under the finger in each frame.
   World::Stroke({{2, 10}, {9, 10}, {9, 14}});
@@ -116,80 +116,80 @@ TEST_F(Stake, OnlyFreeCellsUnderTheFingerGetStakes) {
   // Off the level, over a UI control, or once Run is pressed: nothing.
   WormGameScene* small = w.Load(Level({B(kSheep, 1, 1)}, 20, 24, 12));
   World::Tap({5, 12});
-  EXPECT_TRUE(small->hintList.empty());
+  EXPECT_TRUE(small->stakes.hintList.empty());
   rt::UIImage* cover = rt::ui::Solid(rt::Engine::Get().Find("Canvas"), "cover", rt::Color(0, 0, 0, 0.1f), rt::ui::kCenter,
                                      {0, 0}, {720, 1280});
   World::Tap({5, 5});
-  EXPECT_TRUE(small->hintList.empty());
+  EXPECT_TRUE(small->stakes.hintList.empty());
   rt::Engine::Get().Destroy(cover->node());
   World::Tap({5, 5});
-  EXPECT_EQ(small->hintList.size(), 1u);
-  small->OnRunClicked();
+  EXPECT_EQ(small->stakes.hintList.size(), 1u);
+  small->run.OnRunClicked();
   World::Tap({6, 5});
-  EXPECT_EQ(small->hintList.size(), 1u);
+  EXPECT_EQ(small->stakes.hintList.size(), 1u);
 }
 
 TEST_F(Stake, UndoTakesBackPlacementsButNeverTheLevelsOwnStakes) {
   WormGameScene* s = w.Load(Level({B(kSheep, 20, 20), B(kWood, 1, 1)}, 2));
-  EXPECT_FALSE(s->btnUndo->interactable);
+  EXPECT_FALSE(s->stakes.btnUndo->interactable);
   World::Tap({4, 4});
   World::Tap({5, 4});
-  EXPECT_TRUE(s->btnUndo->interactable);
-  EXPECT_EQ(s->lblUndoCount->text, "5");
-  s->OnUndoClicked();
-  EXPECT_EQ(s->lblWoodNormalCount->text, "X1");
-  EXPECT_EQ(s->elementMap[5][4], nullptr);
+  EXPECT_TRUE(s->stakes.btnUndo->interactable);
+  EXPECT_EQ(s->stakes.lblUndoCount->text, "5");
+  s->stakes.OnUndoClicked();
+  EXPECT_EQ(s->stakes.lblWoodNormalCount->text, "X1");
+  EXPECT_EQ(s->board.elementMap[5][4], nullptr);
   EXPECT_TRUE(HasStake(s, 4, 4));
-  EXPECT_EQ(s->lblUndoCount->text, "4");
-  s->OnUndoClicked();
-  s->OnUndoClicked();  // nothing left to undo
-  EXPECT_EQ(s->undoCount, 2);
-  EXPECT_FALSE(s->btnUndo->interactable);
+  EXPECT_EQ(s->stakes.lblUndoCount->text, "4");
+  s->stakes.OnUndoClicked();
+  s->stakes.OnUndoClicked();  // nothing left to undo
+  EXPECT_EQ(s->stakes.undoCount, 2);
+  EXPECT_FALSE(s->stakes.btnUndo->interactable);
   EXPECT_TRUE(HasStake(s, 1, 1));
-  EXPECT_EQ(s->GetElementList(WormType::Wood).size(), 1u);
+  EXPECT_EQ(s->board.GetElementList(WormType::Wood).size(), 1u);
   // Removing goes only through undo, and only for placed stakes.
-  s->RemoveBrick({1, 1}, false);
+  s->stakes.RemoveBrick({1, 1}, false);
   EXPECT_TRUE(HasStake(s, 1, 1));
-  EXPECT_EQ(s->woodCount, 2);
+  EXPECT_EQ(s->stakes.woodCount, 2);
 }
 
 TEST_F(Stake, FiveFreeUndosThenTheVideoUnlocksUndoForTheLevel) {
   WormGameScene* s = w.Load(Level({B(kSheep, 20, 20)}, 10));
   for (int i = 0; i < 7; ++i) World::Tap({2 + i, 3});
-  for (int i = 0; i < 5; ++i) s->OnUndoClicked();
-  EXPECT_EQ(s->undoCount, 5);
-  EXPECT_TRUE(s->sprUndoWatchAds->activeSelf());
-  EXPECT_FALSE(s->ndUndoCount->activeSelf());
+  for (int i = 0; i < 5; ++i) s->stakes.OnUndoClicked();
+  EXPECT_EQ(s->stakes.undoCount, 5);
+  EXPECT_TRUE(s->stakes.sprUndoWatchAds->activeSelf());
+  EXPECT_FALSE(s->stakes.ndUndoCount->activeSelf());
 
   // A video that does not pay out changes nothing.
   StoreMan::rewardVideoResult = false;
   int asked = StoreMan::rewardVideoRequests;
-  s->OnUndoClicked();
+  s->stakes.OnUndoClicked();
   EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 1);
   EXPECT_EQ(StoreMan::lastRewardName, "undo");
-  EXPECT_EQ(s->undoCount, 5);
+  EXPECT_EQ(s->stakes.undoCount, 5);
   EXPECT_TRUE(HasStake(s, 3, 3));
   EXPECT_FALSE(PlayerMan::Instance()->IsItemUse(ItemType::STEP_BACK, false, kFixtureId));
 
   StoreMan::rewardVideoResult = true;
-  s->OnUndoClicked();
+  s->stakes.OnUndoClicked();
   EXPECT_FALSE(HasStake(s, 3, 3));
   EXPECT_TRUE(PlayerMan::Instance()->IsItemUse(ItemType::STEP_BACK, false, kFixtureId));
-  EXPECT_FALSE(s->sprUndoWatchAds->activeSelf());
-  EXPECT_FALSE(s->ndUndoCount->activeSelf());
-  s->OnUndoClicked();
+  EXPECT_FALSE(s->stakes.sprUndoWatchAds->activeSelf());
+  EXPECT_FALSE(s->stakes.ndUndoCount->activeSelf());
+  s->stakes.OnUndoClicked();
   EXPECT_FALSE(HasStake(s, 2, 3));
-  EXPECT_EQ(s->undoCount, 7);
+  EXPECT_EQ(s->stakes.undoCount, 7);
 
   // The next play starts with an empty undo list and unlimited undo.
   s = w.Reload();
-  EXPECT_EQ(s->undoCount, 0);
-  EXPECT_FALSE(s->btnUndo->interactable);
-  EXPECT_FALSE(s->ndUndoCount->activeSelf());
+  EXPECT_EQ(s->stakes.undoCount, 0);
+  EXPECT_FALSE(s->stakes.btnUndo->interactable);
+  EXPECT_FALSE(s->stakes.ndUndoCount->activeSelf());
   asked = StoreMan::rewardVideoRequests;
   for (int i = 0; i < 7; ++i) World::Tap({2 + i, 3});
-  for (int i = 0; i < 7; ++i) s->OnUndoClicked();
-  EXPECT_TRUE(s->hintList.empty());
+  for (int i = 0; i < 7; ++i) s->stakes.OnUndoClicked();
+  EXPECT_TRUE(s->stakes.hintList.empty());
   EXPECT_EQ(StoreMan::rewardVideoRequests, asked);
 }
 
@@ -197,39 +197,39 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   LevelConfig level = Level({B(kSheep, 20, 20)}, 3);
   level.points = std::vector<BrickPos>{{4, 4}, {5, 4}, {6, 4}};
   WormGameScene* s = w.Load(level);
-  EXPECT_EQ(s->ndHintView->ChildCount(), 0);
-  rt::Node* videoMark = s->ndHintButton->Find("video");
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 0);
+  rt::Node* videoMark = s->stakes.ndHintButton->Find("video");
   ASSERT_NE(videoMark, nullptr);
   EXPECT_TRUE(videoMark->activeSelf());
 
   StoreMan::rewardVideoResult = false;
-  s->OnHintClicked();
-  EXPECT_EQ(s->ndHintView->ChildCount(), 0);
+  s->stakes.OnHintClicked();
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 0);
   EXPECT_EQ(StoreMan::lastRewardName, "hint");
 
   StoreMan::rewardVideoResult = true;
-  s->OnHintClicked();
-  ASSERT_EQ(s->ndHintView->ChildCount(), 3);
+  s->stakes.OnHintClicked();
+  ASSERT_EQ(s->stakes.ndHintView->ChildCount(), 3);
   EXPECT_FALSE(videoMark->activeSelf());
-  ElementView* ghost = s->ndHintView->ChildAt(1)->GetComponent<ElementView>();
+  ElementView* ghost = s->stakes.ndHintView->ChildAt(1)->GetComponent<ElementView>();
   EXPECT_EQ(ghost->brickPos, (BrickPos{5, 4}));
   EXPECT_EQ(ghost->sprite->sprite->name, "element_wood_ghost");
   EXPECT_EQ(ghost->sprite->sortingOrder, -22);
-  EXPECT_EQ(s->elementMap[5][4], nullptr);  // in no grid
+  EXPECT_EQ(s->board.elementMap[5][4], nullptr);  // in no grid
   int asked = StoreMan::rewardVideoRequests;
-  s->OnHintClicked();  // shown already: nothing
+  s->stakes.OnHintClicked();  // shown already: nothing
   EXPECT_EQ(StoreMan::rewardVideoRequests, asked);
-  EXPECT_EQ(s->ndHintView->ChildCount(), 3);
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 3);
 
   World::Tap({10, 10});
-  EXPECT_EQ(s->ndHintView->ChildCount(), 0);
-  EXPECT_FALSE(s->ndHintButton->activeSelf());
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 0);
+  EXPECT_FALSE(s->stakes.ndHintButton->activeSelf());
 
   // The next play shows them from the start.
   s = w.Reload();
-  EXPECT_EQ(s->ndHintView->ChildCount(), 3);
-  EXPECT_TRUE(s->ndHintButton->activeSelf());
-  EXPECT_FALSE(s->ndHintButton->Find("video")->activeSelf());
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 3);
+  EXPECT_TRUE(s->stakes.ndHintButton->activeSelf());
+  EXPECT_FALSE(s->stakes.ndHintButton->Find("video")->activeSelf());
 }
 
 TEST_F(Stake, TryLevelsCountPlacedStakesWithoutLimit) {
@@ -238,17 +238,17 @@ TEST_F(Stake, TryLevelsCountPlacedStakesWithoutLimit) {
   WormGameScene* s = w.Load(level, true);
   EXPECT_TRUE(s->ndEditor->activeSelf());
   EXPECT_FALSE(s->ndNormal->activeSelf());
-  EXPECT_EQ(s->lblWoodEditorCount->text, "Wood Count: X0");
-  EXPECT_EQ(s->ndHintView->ChildCount(), 1);  // try levels show their solution
+  EXPECT_EQ(s->stakes.lblWoodEditorCount->text, "Wood Count: X0");
+  EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 1);  // try levels show their solution
   World::Stroke({{1, 2}, {2, 2}, {3, 2}, {4, 2}});
-  EXPECT_EQ(s->lblWoodEditorCount->text, "Wood Count: X4");
-  EXPECT_EQ(s->hintList.size(), 4u);
+  EXPECT_EQ(s->stakes.lblWoodEditorCount->text, "Wood Count: X4");
+  EXPECT_EQ(s->stakes.hintList.size(), 4u);
 
   // Winning a try level makes the placed stakes its solution.
-  s->OnRunClicked();
+  s->run.OnRunClicked();
   World::Advance(1.0);
   EXPECT_EQ(s->gameStep, GameStep::Win);
-  EXPECT_EQ(GameMan::Instance()->levelConfig.points, s->hintList);
+  EXPECT_EQ(GameMan::Instance()->levelConfig.points, s->stakes.hintList);
 }
 
 }  // namespace

@@ -88,22 +88,22 @@ void BuildGameScene() {
   };
   templates->defaultTemplate = ElementTemplates::kDefault;
   auto* scene = controllerNode->AddComponent<WormGameScene>();
-  scene->mCamera = camera;
-  scene->templateSet = templates;
-  scene->hammerTemplate = ElementTemplates::kHammer;
-  scene->ghostTemplate = ElementTemplates::kWoodGhost;
-  scene->gridLineTemplate = ElementTemplates::kGridLine;
-  scene->ndFloor = e.CreateNode("ndFloor", game);
-  scene->ndLineView = e.CreateNode("ndLineView", game);
-  scene->ndGameView = e.CreateNode("ndGameView", game);
-  scene->ndHintView = e.CreateNode("ndHintView", game);
-  scene->ndWin = WorldMark(game, "ndWin", "mark_win");
-  scene->ndLose = WorldMark(game, "ndLose", "mark_lose");
-  scene->ndGuide = WorldMark(game, "ndGuide", "guide_dot");
-  auto* marker = scene->ndGuide->GetComponent<SpriteRenderer>();
+  scene->board.mCamera = camera;
+  scene->board.templateSet = templates;
+  scene->run.hammerTemplate = ElementTemplates::kHammer;
+  scene->stakes.ghostTemplate = ElementTemplates::kWoodGhost;
+  scene->board.gridLineTemplate = ElementTemplates::kGridLine;
+  scene->board.ndFloor = e.CreateNode("ndFloor", game);
+  scene->board.ndLineView = e.CreateNode("ndLineView", game);
+  scene->board.ndGameView = e.CreateNode("ndGameView", game);
+  scene->stakes.ndHintView = e.CreateNode("ndHintView", game);
+  scene->result.ndWin = WorldMark(game, "ndWin", "mark_win");
+  scene->result.ndLose = WorldMark(game, "ndLose", "mark_lose");
+  scene->guide.ndGuide = WorldMark(game, "ndGuide", "guide_dot");
+  auto* marker = scene->guide.ndGuide->GetComponent<SpriteRenderer>();
   marker->sortingOrder = ElementTemplates::kGuideOrder;
   marker->drawSize = {0.8f, 0.8f};  // the ring in the picture then spans about one cell
-  scene->ndGuide->AddComponent<GuidePath>();
+  scene->guide.ndGuide->AddComponent<GuidePath>();
 
   // The screen around it.
   Node* canvas = ui::MakeCanvas("Canvas");
@@ -120,9 +120,9 @@ void BuildGameScene() {
   ui::IconButton(bar->node(), "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
                  [scene] { scene->RetryClicked(); });
   // The lower edge of the top UI (bar and counter); the tips sit between it and the top fence.
-  scene->ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -(kBarHeight + 84)}, {10, 10});
-  scene->ndTopTips = ui::Rect(canvas, "ndTopTips", ui::kTop, {0, -250}, {640, 70});
-  UIText* tips = Label(scene->ndTopTips, "lblTips", "Draw stakes to keep the wolves off the sheep", 30, kDarkInk,
+  scene->board.ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -(kBarHeight + 84)}, {10, 10});
+  scene->board.ndTopTips = ui::Rect(canvas, "ndTopTips", ui::kTop, {0, -250}, {640, 70});
+  UIText* tips = Label(scene->board.ndTopTips, "lblTips", "Draw stakes to keep the wolves off the sheep", 30, kDarkInk,
                        ui::kCenter, {0, 0}, {640, 64});
   tips->wrap = true;
   UIText* fpsText = Label(canvas, "fps", "", 22, kInk, ui::kTopRight, {-60, -140}, {100, 30}, false);
@@ -131,18 +131,19 @@ void BuildGameScene() {
   // Bottom panel: Undo and Run, hidden while a stroke is drawn.
   Node* bottom = ui::Rect(canvas, "ndBottom", ui::kBottom, {0, kBottomHeight / 2}, {720, kBottomHeight});
   scene->ndBottom = bottom;
-  scene->btnRun = IconLabelButton(bottom, "btnRun", "btn_green", "icon_run", "Run", ui::kCenter, {0, 0}, {230, kButtonHeight},
-                                  [scene] { scene->OnRunClicked(); });
-  scene->btnUndo = IconLabelButton(bottom, "btnUndo", "btn_orange", "icon_undo", "Undo", ui::kCenter, {-kSideButtonX, 0},
-                                   {150, kButtonHeight}, [scene] { scene->OnUndoClicked(); });
-  Node* undoNode = scene->btnUndo->node();
+  scene->btnRun = IconLabelButton(bottom, "btnRun", "btn_green", "icon_run", "Run", ui::kCenter, {0, 0},
+                                  {230, kButtonHeight}, [scene] { scene->run.OnRunClicked(); });
+  scene->stakes.btnUndo =
+      IconLabelButton(bottom, "btnUndo", "btn_orange", "icon_undo", "Undo", ui::kCenter, {-kSideButtonX, 0},
+                      {150, kButtonHeight}, [scene] { scene->stakes.OnUndoClicked(); });
+  Node* undoNode = scene->stakes.btnUndo->node();
   UIImage* badge = ui::Image(undoNode, "ndUndoCount", kUI, "badge", ui::kTopRight, {-8, -8}, {40, 40});
   badge->raycastTarget = false;
-  scene->ndUndoCount = badge->node();
-  scene->lblUndoCount = Label(badge->node(), "lblUndoCount", "5", 24, kInk, ui::kCenter, {0, 1}, {36, 32});
+  scene->stakes.ndUndoCount = badge->node();
+  scene->stakes.lblUndoCount = Label(badge->node(), "lblUndoCount", "5", 24, kInk, ui::kCenter, {0, 1}, {36, 32});
   UIImage* video = ui::Image(undoNode, "sprUndoWatchAds", kUI, "video", ui::kTopRight, {-8, -8}, {44, 44});
   video->raycastTarget = false;
-  scene->sprUndoWatchAds = video->node();
+  scene->stakes.sprUndoWatchAds = video->node();
 
   // The player's panel: the stake counter under the top bar (in sight while drawing) and the
   // hint button beside Run.
@@ -151,14 +152,14 @@ void BuildGameScene() {
   Node* counter = Plate(normal, "ndWoodCount", ui::kTop, {0, -(kBarHeight + 46)}, {170, 64});
   UIImage* stake = ui::Image(counter, "icon", ElementView::kAtlas, "element_wood", ui::kCenter, {-38, 0}, {52, 52});
   stake->raycastTarget = false;
-  scene->lblWoodNormalCount =
+  scene->stakes.lblWoodNormalCount =
       Outlined(Label(counter, "lblWoodNormalCount", "X0", 34, kInk, ui::kCenter, {22, 0}, {90, 44}));
   UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint",
                                    ui::kBottom, {kSideButtonX, kBottomHeight / 2}, {150, kButtonHeight},
-                                   [scene] { scene->OnHintClicked(); });
+                                   [scene] { scene->stakes.OnHintClicked(); });
   UIImage* hintVideo = ui::Image(hint->node(), "video", kUI, "video", ui::kTopRight, {-8, -8}, {44, 44});
   hintVideo->raycastTarget = false;
-  scene->ndHintButton = hint->node();
+  scene->stakes.ndHintButton = hint->node();
 
   // The level designer's panel: back, the level and its stake count, save and next, in one row
   // over the top fence.
@@ -168,7 +169,7 @@ void BuildGameScene() {
   ui::IconButton(row, "BackClicked", kUI, "icon_back", ui::kLeft, {40, 0}, {68, 68}, [scene] { scene->BackClicked(); });
   Node* info = Plate(row, "ndEditorInfo", ui::kCenter, {-40, 0}, {330, 68});
   scene->lblLevel2 = Outlined(Label(info, "lblLevel2", "Level", 24, kInk, ui::kTop, {0, -18}, {300, 28}));
-  scene->lblWoodEditorCount =
+  scene->stakes.lblWoodEditorCount =
       Outlined(Label(info, "lblWoodEditorCount", "Wood Count: X0", 24, kInk, ui::kBottom, {0, 18}, {300, 28}));
   ui::Button(row, "OnSaveClicked", kUI, "btn_orange", "Save", ui::kRight, {-170, 0}, {120, 64},
              [scene] { scene->OnSaveClicked(); });

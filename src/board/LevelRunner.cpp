@@ -39,17 +39,17 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   if (static_cast<int>(stakes.size()) > level.woodCount)
     result.error = std::to_string(stakes.size()) + " stakes for an allowance of " + std::to_string(level.woodCount);
   for (const BrickPos& p : stakes) {
-    size_t before = scene->hintList.size();
-    scene->TryAddBrick(scene->CellToScreen(p.x, p.y));
-    if (scene->hintList.size() == before && result.error.empty())
+    size_t before = scene->stakes.hintList.size();
+    scene->stakes.TryAddBrick(scene->CellToScreen(p.x, p.y));
+    if (scene->stakes.hintList.size() == before && result.error.empty())
       result.error = "no stake could be placed at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
   }
-  result.stakesPlaced = static_cast<int>(scene->hintList.size());
+  result.stakesPlaced = static_cast<int>(scene->stakes.hintList.size());
 
   // The board's own lists are re-sorted during the run; keep the level's order.
-  const std::vector<ElementView*> sheep = scene->GetElementList(WormType::Sheep);
-  const std::vector<ElementView*> wolves = scene->GetElementList(WormType::Wolf);
-  const std::vector<ElementView*> rafts = scene->GetElementList(WormType::Raft);
+  const std::vector<ElementView*> sheep = scene->board.GetElementList(WormType::Sheep);
+  const std::vector<ElementView*> wolves = scene->board.GetElementList(WormType::Wolf);
+  const std::vector<ElementView*> rafts = scene->board.GetElementList(WormType::Raft);
   auto pieces = [](const std::vector<ElementView*>& views) {
     std::vector<Result::Piece> out;
     for (const ElementView* v : views) out.push_back({v->brickPos, v->dropped, v->stopMoving});
@@ -68,7 +68,7 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
     result.rafts = pieces(rafts);
     // The win mark stands at the first sheep of the board's list, the fail mark at its first
     // stopped sheep (else the first).
-    const std::vector<ElementView*>& now = scene->GetElementList(WormType::Sheep);
+    const std::vector<ElementView*>& now = scene->board.GetElementList(WormType::Sheep);
     const ElementView* mark = now.empty() ? nullptr : now.front();
     if (!won)
       for (const ElementView* s : now)
@@ -82,7 +82,7 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   const int64_t pressedAt = e.NowMicros();
   // The result may reload the scene; a new one can even take the old one's memory.
   const rt::NodeRef sceneRef = scene->node()->Ref();
-  scene->OnRunClicked();
+  scene->run.OnRunClicked();
   const int64_t limit = pressedAt + rt::SecondsToMicros(options.maxSeconds);
   while (!done && e.NowMicros() < limit && sceneRef) e.Step(std::min(options.frameMicros, limit - e.NowMicros()));
   if (sceneRef) scene->onResult = nullptr;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/LevelsMan.h"
-#include "board/WormGameScene.h"
+#include "board/BoardView.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "player/PlayerMan.h"
@@ -36,7 +36,7 @@ CellBox UsedCells(const LevelConfig& level) {
   CellBox box{level.width, level.height, -1, -1};
   ConfigMan* cm = ConfigMan::Instance();
   for (const BrickConfig& b : level.bricks)
-    for (const BrickPos& c : WormGameScene::Footprint(b.x, b.y, cm->GetElementDetailConfig(b.id)))
+    for (const BrickPos& c : BoardView::Footprint(b.x, b.y, cm->GetElementDetailConfig(b.id)))
       box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x), std::max(box.y1, c.y)};
   if (box.x1 < box.x0) return {0, 0, level.width - 1, level.height - 1};
   return {std::max(0, box.x0 - 1), std::max(0, box.y0 - 1), std::min(level.width - 1, box.x1 + 1),

@@ -1,8 +1,10 @@
-// The run: hammering, rafts, path search, walks, meetings and falls.
+#include "board/RunPresenter.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
+#include "board/BoardView.h"
 #include "board/ElementAnims.h"
 #include "board/ElementParts.h"
 #include "board/ElementTemplates.h"
@@ -24,20 +26,26 @@ constexpr double kHammeredAfter = 0.5;
 constexpr double kEffectSeconds = 1.0;
 }  // namespace
 
+RunPresenter::RunPresenter(WormGameScene& scene) : scene_(scene), board_(scene.board) {}
+
+rt::Node* RunPresenter::node() const { return scene_.node(); }
+
+rt::Node* RunPresenter::EffectParent() const { return scene_.node()->parent(); }
+
 // ---- Pressing Run and hammering -----------------------------------------------------------------
 
-void WormGameScene::OnRunClicked() {
-  PlaySound("button");
+void RunPresenter::OnRunClicked() {
+  scene_.PlaySound("button");
   if (buildStart) return;
   buildStart = true;
-  if (ndBottom) ndBottom->SetActive(false);
-  gameStep = GameStep::Start;
-  OnDrawWoodStart();
+  if (scene_.ndBottom) scene_.ndBottom->SetActive(false);
+  scene_.gameStep = GameStep::Start;
+  scene_.stakes.OnDrawWoodStart();
   ShowHitWoodsAnim([this] { StartRun(); });
 }
 
-void WormGameScene::ShowHitWoodsAnim(std::function<void()> endAction) {
-  std::vector<ElementView*> stakes = GetElementList(WormType::Wood);
+void RunPresenter::ShowHitWoodsAnim(std::function<void()> endAction) {
+  std::vector<ElementView*> stakes = board_.GetElementList(WormType::Wood);
   std::stable_sort(stakes.begin(), stakes.end(), [](const ElementView* a, const ElementView* b) {
     if (a->brickPos.x != b->brickPos.x) return a->brickPos.x < b->brickPos.x;
     return a->brickPos.y < b->brickPos.y;
@@ -76,7 +84,7 @@ void WormGameScene::ShowHitWoodsAnim(std::function<void()> endAction) {
   }
 }
 
-void WormGameScene::ShowHammer(ElementView* stake) {
+void RunPresenter::ShowHammer(ElementView* stake) {
   // A picture only; a run without drawing has no use for it.
   if (hammerTemplate.empty() || !rt::Engine::Get().renderer()) return;
   rt::Node* hammer = rt::Resources::Instantiate(hammerTemplate, EffectParent());
@@ -91,13 +99,14 @@ void WormGameScene::ShowHammer(ElementView* stake) {
 
 // ---- Run start and rafts ------------------------------------------------------------------------
 
-void WormGameScene::StartRun() {
-  if (!GetElementList(WormType::Raft).empty() && !GetElementList(WormType::River).empty()) CalculateRaftCloestRiver();
-  GenerateMap();
+void RunPresenter::StartRun() {
+  if (!board_.GetElementList(WormType::Raft).empty() && !board_.GetElementList(WormType::River).empty())
+    CalculateRaftCloestRiver();
+  board_.GenerateMap();
   wolfSearchedSheep = false;
   sheepSearchedGrass = true;
   // Nothing to save: the run is over before it starts.
-  if (GetElementList(WormType::Sheep).empty()) {
+  if (board_.GetElementList(WormType::Sheep).empty()) {
     OnAllMoveEnd();
     return;
   }
@@ -109,17 +118,17 @@ void WormGameScene::StartRun() {
   CheckWolfSheepOneStep();
 }
 
-void WormGameScene::CalculateRaftCloestRiver() {
-  auto& rivers = GetElementList(WormType::River);
-  for (ElementView* raft : GetElementList(WormType::Raft)) GetClosestRiver(rivers, raft);
+void RunPresenter::CalculateRaftCloestRiver() {
+  auto& rivers = board_.GetElementList(WormType::River);
+  for (ElementView* raft : board_.GetElementList(WormType::Raft)) GetClosestRiver(rivers, raft);
 }
 
-void WormGameScene::GetClosestRiver(std::vector<ElementView*>& rivers, ElementView* raftView) {
+void RunPresenter::GetClosestRiver(std::vector<ElementView*>& rivers, ElementView* raftView) {
   Raft* raft = raftView->node()->GetComponent<Raft>();
   if (!raft) return;
   const BrickPos start{raftView->brickConfig.x, raftView->brickConfig.y};
   for (ElementView* river : rivers) {
-    auto cells = Footprint(river->brickConfig.x, river->brickConfig.y, river->detailConfig);
+    auto cells = BoardView::Footprint(river->brickConfig.x, river->brickConfig.y, river->detailConfig);
     if (std::none_of(cells.begin(), cells.end(), [&](const BrickPos& c) { return c == start; })) continue;
     int bottom = cells.front().y, top = cells.front().y;
     for (const BrickPos& c : cells) {
@@ -137,42 +146,42 @@ void WormGameScene::GetClosestRiver(std::vector<ElementView*>& rivers, ElementVi
   raft->moveEnd = true;
 }
 
-FlagMap& WormGameScene::GetElementFlagMap(ElementView* element) {
-  for (ElementView* v : GetElementList(WormType::Raft)) {
+FlagMap& RunPresenter::GetElementFlagMap(ElementView* element) {
+  for (ElementView* v : board_.GetElementList(WormType::Raft)) {
     Raft* raft = v->node()->GetComponent<Raft>();
     if (!raft || !raft->river) continue;
     const int x = raft->moveToPos.x;
     const int startRow = v->brickConfig.y, destRow = raft->moveToPos.y;
     const int lane = destRow < startRow ? 3 : 2;
     for (int y = std::min(startRow, destRow); y <= std::max(startRow, destRow); ++y) {
-      if (!IsInRange(x, y)) continue;
-      elementFlagMap[x][y] = raftMap[x][y] == RaftStatus::Leave ? 1 : lane;
+      if (!BoardView::IsInRange(x, y)) continue;
+      board_.elementFlagMap[x][y] = board_.raftMap[x][y] == RaftStatus::Leave ? 1 : lane;
     }
   }
-  return elementFlagMap;
+  return board_.elementFlagMap;
 }
 
-bool WormGameScene::CheckRaftMovable(int x, int y) const {
-  return !IsInRange(x, y) || raftMap[x][y] != RaftStatus::Leave;
+bool RunPresenter::CheckRaftMovable(int x, int y) const {
+  return !BoardView::IsInRange(x, y) || board_.raftMap[x][y] != RaftStatus::Leave;
 }
 
-void WormGameScene::CheckRaftFollowMove(ElementView* element, int startX, int startY, int endX, int endY) {
-  if (!IsInRange(endX, endY) || raftMap[endX][endY] != RaftStatus::Moveable) return;
-  for (ElementView* v : GetElementList(WormType::Raft)) {
+void RunPresenter::CheckRaftFollowMove(ElementView* element, int startX, int startY, int endX, int endY) {
+  if (!BoardView::IsInRange(endX, endY) || board_.raftMap[endX][endY] != RaftStatus::Moveable) return;
+  for (ElementView* v : board_.GetElementList(WormType::Raft)) {
     Raft* raft = v->node()->GetComponent<Raft>();
     if (!raft || !raft->river || raft->moveEnd) continue;
     if (v->brickPos.x != startX || v->brickPos.y != startY) continue;
     v->brickPos = {endX, endY};
     if (v->brickPos == raft->moveToPos) raft->moveEnd = true;
-    raftMap[endX][endY] = RaftStatus::Leave;
-    rt::DoLocalMove(v->node(), GetBrickPos(endX, endY) + GetBrickOffset(v->detailConfig), kStepSeconds);
+    board_.raftMap[endX][endY] = RaftStatus::Leave;
+    rt::DoLocalMove(v->node(), board_.GetBrickPos(endX, endY) + board_.GetBrickOffset(v->detailConfig), kStepSeconds);
     return;
   }
 }
 
 // ---- Choosing a target --------------------------------------------------------------------------
 
-double WormGameScene::ViewDistance(const ElementView* a, const ElementView* b) const {
+double RunPresenter::ViewDistance(const ElementView* a, const ElementView* b) const {
   // Views stand at their cell's centre plus their kind's offset whenever targets are chosen;
   // working in cells keeps equal distances exactly equal.
   auto offset = [](const ElementView* v, int axis) {
@@ -181,7 +190,7 @@ double WormGameScene::ViewDistance(const ElementView* a, const ElementView* b) c
   };
   double dx = (a->brickPos.x - b->brickPos.x) + (offset(a, 0) - offset(b, 0));
   double dy = (a->brickPos.y - b->brickPos.y) + (offset(a, 1) - offset(b, 1));
-  return std::sqrt(dx * dx + dy * dy) * kCellSize;
+  return std::sqrt(dx * dx + dy * dy) * BoardView::kCellSize;
 }
 
 namespace {
@@ -278,7 +287,7 @@ void IntroSort(Keyed* keys, int n, int depthLimit) {
 }
 }  // namespace
 
-void WormGameScene::SortElements(std::vector<ElementView*>& targetElements, ElementView* startElement) {
+void RunPresenter::SortElements(std::vector<ElementView*>& targetElements, ElementView* startElement) {
   const int n = static_cast<int>(targetElements.size());
   if (n < 2) return;
   std::vector<Keyed> keys;
@@ -288,7 +297,7 @@ void WormGameScene::SortElements(std::vector<ElementView*>& targetElements, Elem
   for (int i = 0; i < n; ++i) targetElements[i] = keys[i].view;
 }
 
-ElementView* WormGameScene::GetClosestElementWithLineStraight(ElementView* startElement,
+ElementView* RunPresenter::GetClosestElementWithLineStraight(ElementView* startElement,
                                                               std::vector<ElementView*>& targetElements) {
   double best = 10000;
   ElementView* nearest = nullptr;
@@ -302,7 +311,7 @@ ElementView* WormGameScene::GetClosestElementWithLineStraight(ElementView* start
   return nearest;
 }
 
-ClosestResult WormGameScene::GetClosestElement(ElementView* startElement, std::vector<ElementView*>& targetElements) {
+ClosestResult RunPresenter::GetClosestElement(ElementView* startElement, std::vector<ElementView*>& targetElements) {
   SortElements(targetElements, startElement);
   ElementView* nearest = GetClosestElementWithLineStraight(startElement, targetElements);
   AStar& astar = AStar::Instance();
@@ -312,7 +321,8 @@ ClosestResult WormGameScene::GetClosestElement(ElementView* startElement, std::v
   const BrickPos from = startElement->brickPos;
   for (ElementView* target : targetElements) {
     FlagMap& map = GetElementFlagMap(startElement);
-    AStar::NodePtr end = astar.Execute(map, from.x, from.y, target->brickPos.x, target->brickPos.y, target == nearest, 0, false);
+    AStar::NodePtr end =
+        astar.Execute(map, from.x, from.y, target->brickPos.x, target->brickPos.y, target == nearest, 0, false);
     if (end->success) {
       int length = end->gn + 1;
       if (length < bestLength) {
@@ -333,7 +343,7 @@ ClosestResult WormGameScene::GetClosestElement(ElementView* startElement, std::v
 
 // ---- Walking ------------------------------------------------------------------------------------
 
-struct WormGameScene::Walk {
+struct RunPresenter::Walk {
   ElementView* walker = nullptr;
   std::vector<AStar::Point> cells;  // start first
   size_t next = 1;
@@ -346,7 +356,7 @@ struct WormGameScene::Walk {
   std::function<void()> stepEndAction;
 };
 
-void WormGameScene::ShowElementMoveSteps(ElementView* startElement, AStar::NodePtr aNode, int moveCount,
+void RunPresenter::ShowElementMoveSteps(ElementView* startElement, AStar::NodePtr aNode, int moveCount,
                                          std::shared_ptr<SearchResult> searchResult, std::function<void()> endAction,
                                          std::function<void()> stepEndAction) {
   auto walk = std::make_shared<Walk>();
@@ -359,7 +369,7 @@ void WormGameScene::ShowElementMoveSteps(ElementView* startElement, AStar::NodeP
   WalkLoop(walk);
 }
 
-void WormGameScene::WalkLoop(const std::shared_ptr<Walk>& walk) {
+void RunPresenter::WalkLoop(const std::shared_ptr<Walk>& walk) {
   ElementView* walker = walk->walker;
   if (walk->next >= walk->cells.size() || walker->stopMoving) {
     FinishWalk(walk);
@@ -373,8 +383,9 @@ void WormGameScene::WalkLoop(const std::shared_ptr<Walk>& walk) {
     return;
   }
   CheckRaftFollowMove(walker, walker->brickPos.x, walker->brickPos.y, to.x, to.y);
-  UpdateSortingOrder(walker, to.y);
-  rt::DoLocalMove(walker->node(), GetBrickPos(to.x, to.y) + GetBrickOffset(walker->detailConfig), kStepSeconds);
+  board_.UpdateSortingOrder(walker, to.y);
+  rt::DoLocalMove(walker->node(), board_.GetBrickPos(to.x, to.y) + board_.GetBrickOffset(walker->detailConfig),
+                  kStepSeconds);
   walk->moved = true;
   rt::Delay(
       kStepSeconds,
@@ -397,7 +408,7 @@ void WormGameScene::WalkLoop(const std::shared_ptr<Walk>& walk) {
       node());
 }
 
-void WormGameScene::FinishWalk(const std::shared_ptr<Walk>& walk) {
+void RunPresenter::FinishWalk(const std::shared_ptr<Walk>& walk) {
   auto finish = [walk] {
     walk->result->raftStopped = walk->raftStopped;
     walk->result->dropped = walk->dropped;
@@ -409,11 +420,13 @@ void WormGameScene::FinishWalk(const std::shared_ptr<Walk>& walk) {
     finish();
 }
 
-void WormGameScene::ElementIdle(std::function<void()> endAction) { rt::Delay(kStepSeconds, std::move(endAction), node()); }
+void RunPresenter::ElementIdle(std::function<void()> endAction) {
+  rt::Delay(kStepSeconds, std::move(endAction), node());
+}
 
 // ---- Meeting and falling ------------------------------------------------------------------------
 
-bool WormGameScene::CheckWolfMeetSheep(ElementView* wolf, ElementView* sheep) {
+bool RunPresenter::CheckWolfMeetSheep(ElementView* wolf, ElementView* sheep) {
   if (!(wolf->brickPos == sheep->brickPos)) return false;
   wolf->stopMoving = true;
   sheep->stopMoving = true;
@@ -422,7 +435,7 @@ bool WormGameScene::CheckWolfMeetSheep(ElementView* wolf, ElementView* sheep) {
   return true;
 }
 
-void WormGameScene::ShowDeathAnim(rt::Vec3 worldPosition) {
+void RunPresenter::ShowDeathAnim(rt::Vec3 worldPosition) {
   if (rt::Node* fight = rt::Resources::Instantiate(ElementTemplates::kFightAnim, EffectParent())) {
     fight->localScale = {1, 1, 1};
     fight->SetWorldPosition(worldPosition);
@@ -430,9 +443,9 @@ void WormGameScene::ShowDeathAnim(rt::Vec3 worldPosition) {
   AudioHelper::Instance()->PlayAudio("fight2", 0.3f);
 }
 
-bool WormGameScene::CheckDrop(ElementView* element, int x, int y) {
-  if (!IsInRange(x, y)) return false;
-  ElementView* hole = elementDropMap[x][y];
+bool RunPresenter::CheckDrop(ElementView* element, int x, int y) {
+  if (!BoardView::IsInRange(x, y)) return false;
+  ElementView* hole = board_.elementDropMap[x][y];
   if (!hole) return false;
   if (auto* dropHole = hole->node()->GetComponent<DropHole>()) dropHole->SetDroped();
   element->stopMoving = true;
@@ -442,7 +455,7 @@ bool WormGameScene::CheckDrop(ElementView* element, int x, int y) {
   return true;
 }
 
-void WormGameScene::ShowDropAnim(ElementView* element) {
+void RunPresenter::ShowDropAnim(ElementView* element) {
   const char* path = nullptr;
   if (element->type() == WormType::Wolf) path = ElementTemplates::kWolfdrop;
   if (element->type() == WormType::Sheep) path = ElementTemplates::kSheepdrop;
@@ -455,21 +468,21 @@ void WormGameScene::ShowDropAnim(ElementView* element) {
   rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, drop);
 }
 
-void WormGameScene::ShowSheepDie(ElementView* sheep) {
+void RunPresenter::ShowSheepDie(ElementView* sheep) {
   if (auto* anim = sheep->node()->GetComponent<SheepAnim>()) anim->PlayAnim(SheepAnimType::Die, false);
 }
 
 // ---- Sheep walks --------------------------------------------------------------------------------
 
-void WormGameScene::OnSearchGrassStepEnd(ElementView* sheep) {
-  auto& wolves = GetElementList(WormType::Wolf);
+void RunPresenter::OnSearchGrassStepEnd(ElementView* sheep) {
+  auto& wolves = board_.GetElementList(WormType::Wolf);
   for (size_t i = 0; i < wolves.size(); ++i)
     if (!wolves[i]->dropped) CheckWolfMeetSheep(wolves[i], sheep);
 }
 
-void WormGameScene::CheckSheepGrass() {
-  auto& sheeps = GetElementList(WormType::Sheep);
-  auto& grasses = GetElementList(WormType::Grass);
+void RunPresenter::CheckSheepGrass() {
+  auto& sheeps = board_.GetElementList(WormType::Sheep);
+  auto& grasses = board_.GetElementList(WormType::Grass);
   if (sheeps.empty() || grasses.empty()) return;
   for (size_t i = 0; i < sheeps.size(); ++i) {
     ++searchCount;
@@ -478,10 +491,10 @@ void WormGameScene::CheckSheepGrass() {
   }
 }
 
-void WormGameScene::SheepSearchGrass(ElementView* sheep, std::vector<ElementView*>& grasses) {
+void RunPresenter::SheepSearchGrass(ElementView* sheep, std::vector<ElementView*>& grasses) {
   SearchSheepGrasses(sheep, grasses, [this, sheep](std::shared_ptr<SearchResult> result) {
     if (result->raftStopped) {
-      SheepSearchGrass(sheep, GetElementList(WormType::Grass));
+      SheepSearchGrass(sheep, board_.GetElementList(WormType::Grass));
       return;
     }
     if (!result->searched || result->dropped) {
@@ -494,7 +507,7 @@ void WormGameScene::SheepSearchGrass(ElementView* sheep, std::vector<ElementView
   });
 }
 
-void WormGameScene::WalkToClosest(ElementView* walker, std::vector<ElementView*>& targets, int moveCount, WalkEnd end,
+void RunPresenter::WalkToClosest(ElementView* walker, std::vector<ElementView*>& targets, int moveCount, WalkEnd end,
                                   std::function<void(ElementView* target)> stepEnd) {
   ClosestResult closest = GetClosestElement(walker, targets);
   auto result = std::make_shared<SearchResult>();
@@ -508,19 +521,19 @@ void WormGameScene::WalkToClosest(ElementView* walker, std::vector<ElementView*>
   ShowElementMoveSteps(walker, closest.node, moveCount, result, done, [stepEnd, target] { stepEnd(target); });
 }
 
-void WormGameScene::SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end) {
+void RunPresenter::SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end) {
   WalkToClosest(sheep, grasses, -1, std::move(end), [this, sheep](ElementView*) { OnSearchGrassStepEnd(sheep); });
 }
 
 // ---- Wolf turns ---------------------------------------------------------------------------------
 
-void WormGameScene::CheckWolfSheepOneStep() {
+void RunPresenter::CheckWolfSheepOneStep() {
   if (searchSheepCount <= 0) {
     CheckWolfSheep();
     return;
   }
-  auto& wolves = GetElementList(WormType::Wolf);
-  auto& sheeps = GetElementList(WormType::Sheep);
+  auto& wolves = board_.GetElementList(WormType::Wolf);
+  auto& sheeps = board_.GetElementList(WormType::Sheep);
   pendingWolfTurns_ = 0;
   for (size_t i = 0; i < wolves.size(); ++i) {
     if (wolves[i]->stopMoving) continue;
@@ -531,34 +544,34 @@ void WormGameScene::CheckWolfSheepOneStep() {
   }
 }
 
-void WormGameScene::SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
+void RunPresenter::SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
   WalkToClosest(wolf, sheeps, 1, std::move(end), [this, wolf](ElementView* sheep) { CheckWolfMeetSheep(wolf, sheep); });
 }
 
 // ---- Hunt ---------------------------------------------------------------------------------------
 
-void WormGameScene::CheckWolfSheep() {
-  auto& wolves = GetElementList(WormType::Wolf);
+void RunPresenter::CheckWolfSheep() {
+  auto& wolves = board_.GetElementList(WormType::Wolf);
   for (size_t i = 0; i < wolves.size(); ++i) {
     if (wolves[i]->stopMoving) continue;
     ++searchCount;
-    SearchWolfSheeps(wolves[i], GetElementList(WormType::Sheep));
+    SearchWolfSheeps(wolves[i], board_.GetElementList(WormType::Sheep));
   }
   if (searchCount == 0) OnAllMoveEnd();
 }
 
-void WormGameScene::SearchWolfSheeps(ElementView* wolf, std::vector<ElementView*>& sheeps) {
+void RunPresenter::SearchWolfSheeps(ElementView* wolf, std::vector<ElementView*>& sheeps) {
   SearchWolfSheep(wolf, sheeps, [this, wolf](std::shared_ptr<SearchResult> result) {
     if (result->searched && !result->dropped && !result->raftStopped) wolfSearchedSheep = true;
     if (result->raftStopped) {
-      SearchWolfSheeps(wolf, GetElementList(WormType::Sheep));
+      SearchWolfSheeps(wolf, board_.GetElementList(WormType::Sheep));
       return;
     }
     if (--searchCount == 0) OnAllMoveEnd();
   });
 }
 
-void WormGameScene::SearchWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
+void RunPresenter::SearchWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end) {
   ClosestResult closest = GetClosestElement(wolf, sheeps);
   auto result = std::make_shared<SearchResult>();
   result->searched = closest.searched;
@@ -583,16 +596,16 @@ void WormGameScene::SearchWolfSheep(ElementView* wolf, std::vector<ElementView*>
 
 // ---- End of the run -----------------------------------------------------------------------------
 
-bool WormGameScene::HasGrass() { return !GetElementList(WormType::Grass).empty(); }
+bool RunPresenter::HasGrass() { return !board_.GetElementList(WormType::Grass).empty(); }
 
-bool WormGameScene::HasMovingWolf() {
-  auto& wolves = GetElementList(WormType::Wolf);
+bool RunPresenter::HasMovingWolf() {
+  auto& wolves = board_.GetElementList(WormType::Wolf);
   return std::any_of(wolves.begin(), wolves.end(), [](const ElementView* w) { return !w->stopMoving; });
 }
 
-void WormGameScene::OnAllMoveEnd() {
+void RunPresenter::OnAllMoveEnd() {
   if (!wolfSearchedSheep && sheepSearchedGrass)
-    OnWin();
+    scene_.result.OnWin();
   else
-    OnFail();
+    scene_.result.OnFail();
 }

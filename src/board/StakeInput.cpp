@@ -1,6 +1,8 @@
-// Drawing stakes, undo and hints.
+#include "board/StakeInput.h"
+
 #include <algorithm>
 
+#include "board/BoardView.h"
 #include "board/ElementParts.h"
 #include "board/ElementView.h"
 #include "board/WormGameScene.h"
@@ -17,22 +19,24 @@
 #include "runtime/UIGraphic.h"
 #include "shell/TipsComponent.h"
 
+StakeInput::StakeInput(WormGameScene& scene) : scene_(scene), board_(scene.board) {}
+
 // ---- Touches ------------------------------------------------------------------------------------
 
-void WormGameScene::Update(float deltaSeconds) {
-  if (gameStep != GameStep::Draw || HasTopUI()) return;
+void StakeInput::Update(float deltaSeconds) {
+  if (scene_.gameStep != GameStep::Draw || scene_.HasTopUI()) return;
   elpasedTime += deltaSeconds;
   StartTouch();
 }
 
-void WormGameScene::StartTouch() {
+void StakeInput::StartTouch() {
   const rt::Input& input = rt::Engine::Get().input();
   if (input.touchCount() == 0) return;
   const rt::Touch& touch = input.GetTouch(0);
   switch (touch.phase) {
     case rt::TouchPhase::Began: hasTouch = OnTouchBegan(touch.position); break;
     case rt::TouchPhase::Moved:
-      if (hasTouch && gameStep == GameStep::Draw) TryAddBrick(touch.position);
+      if (hasTouch && scene_.gameStep == GameStep::Draw) TryAddBrick(touch.position);
       break;
     case rt::TouchPhase::Ended:
     case rt::TouchPhase::Cancelled:
@@ -45,30 +49,30 @@ void WormGameScene::StartTouch() {
   }
 }
 
-bool WormGameScene::OnTouchBegan(rt::Vec2 pos) {
+bool StakeInput::OnTouchBegan(rt::Vec2 pos) {
   const rt::Input& input = rt::Engine::Get().input();
   int finger = input.touchSupported() && input.touchCount() > 0 ? input.GetTouch(0).fingerId : -1;
-  if (rt::EventSystem::IsPointerOverUI(finger) || gameStep != GameStep::Draw) return false;
-  if (ndBottom) ndBottom->SetActive(false);
+  if (rt::EventSystem::IsPointerOverUI(finger) || scene_.gameStep != GameStep::Draw) return false;
+  if (scene_.ndBottom) scene_.ndBottom->SetActive(false);
   TryAddBrick(pos);
   return true;
 }
 
-void WormGameScene::OnTouchEnd(rt::Vec2 pos) {
-  if (gameStep != GameStep::Draw) return;
+void StakeInput::OnTouchEnd(rt::Vec2 pos) {
+  if (scene_.gameStep != GameStep::Draw) return;
   TryAddBrick(pos);
-  if (ndBottom) ndBottom->SetActive(true);
+  if (scene_.ndBottom) scene_.ndBottom->SetActive(true);
   RefreshUndo();
-  ShowGuideHand();
+  scene_.guide.ShowGuideHand();
 }
 
 // ---- Placing and removing -----------------------------------------------------------------------
 
-void WormGameScene::TryAddBrick(rt::Vec2 pos) {
-  BrickPos cell = GetClosestBrickPos(pos);
+void StakeInput::TryAddBrick(rt::Vec2 pos) {
+  BrickPos cell = board_.GetClosestBrickPos(pos);
   // The cell first: lifting the finger on the stake just placed is no attempt to place another.
-  if (!IsInRange(cell) || elementMap[cell.x][cell.y]) return;
-  if (!IsTryLevel() && woodCount <= 0) {
+  if (!board_.IsInRange(cell) || board_.elementMap[cell.x][cell.y]) return;
+  if (!scene_.IsTryLevel() && woodCount <= 0) {
     ShowNoStakesTips();
     return;
   }
@@ -76,11 +80,11 @@ void WormGameScene::TryAddBrick(rt::Vec2 pos) {
   AddBrick(cell, false);
 }
 
-void WormGameScene::AddBrick(const BrickPos& pos, bool undo, const BrickConfig& undoBrickConfig) {
+void StakeInput::AddBrick(const BrickPos& pos, bool undo, const BrickConfig& undoBrickConfig) {
   ElementDetailConfig* detail = nullptr;
   BrickConfig brick;
   if (!undo) {
-    detail = woodDetailConfig;
+    detail = board_.woodDetailConfig;
     if (!detail) return;
     brick = BrickConfig{pos.x, pos.y, detail->id, 0};
   } else {
@@ -91,63 +95,62 @@ void WormGameScene::AddBrick(const BrickPos& pos, bool undo, const BrickConfig& 
   hintList.push_back(pos);
   --woodCount;
   RefreshWoodCount();
-  ElementView* view = CreateElement(brick, detail);
-  AddElement(detail, view);
+  ElementView* view = board_.CreateElement(brick, detail);
+  board_.AddElement(detail, view);
   if (auto* wood = view->node()->GetComponent<Wood>()) wood->ShowPlaceAnim();
   if (!undo) undoList.push_back(UndoConfig{true, pos, brick});
 }
 
-void WormGameScene::RemoveBrick(const BrickPos& pos, bool undo) {
-  if (!IsInRange(pos.x, pos.y)) return;
-  ElementView* view = elementMap[pos.x][pos.y];
+void StakeInput::RemoveBrick(const BrickPos& pos, bool undo) {
+  if (!board_.IsInRange(pos.x, pos.y)) return;
+  ElementView* view = board_.elementMap[pos.x][pos.y];
   if (!view || view->type() != WormType::Wood || !IsInHintList(pos)) return;
   BrickConfig brick = view->brickConfig;
-  RemoveElement(view->detailConfig, view);
+  board_.RemoveElement(view->detailConfig, view);
   rt::Engine::Get().Destroy(view->node());
-  elementMap[pos.x][pos.y] = nullptr;
+  board_.elementMap[pos.x][pos.y] = nullptr;
   RemoveFromHintList(pos);
   if (!undo) undoList.push_back(UndoConfig{false, pos, brick});
   ++woodCount;
   RefreshWoodCount();
 }
 
-void WormGameScene::OnDrawWoodStart() {
+void StakeInput::OnDrawWoodStart() {
   if (started) return;
   started = true;
   RemoveHints();
   if (ndHintButton) ndHintButton->SetActive(false);
-  if (ndGuide) ndGuide->SetActive(false);
-  if (ndHandGuide) ndHandGuide->SetActive(false);
+  scene_.guide.Hide();
 }
 
-void WormGameScene::ShowNoStakesTips() {
+void StakeInput::ShowNoStakesTips() {
   if (elpasedTime - lastShowStakeTime < 1) return;
   lastShowStakeTime = elpasedTime;
-  PlaySound("stop", 0.3f);
+  scene_.PlaySound("stop", 0.3f);
   TipsComponent::CreateAndPop("No Stakes!");
 }
 
-void WormGameScene::RefreshWoodCount() {
-  if (IsTryLevel()) {
+void StakeInput::RefreshWoodCount() {
+  if (scene_.IsTryLevel()) {
     if (lblWoodEditorCount) lblWoodEditorCount->text = "Wood Count: X" + std::to_string(hintList.size());
   } else if (lblWoodNormalCount) {
     lblWoodNormalCount->text = "X" + std::to_string(woodCount);
   }
 }
 
-bool WormGameScene::IsInHintList(const BrickPos& pos) const {
+bool StakeInput::IsInHintList(const BrickPos& pos) const {
   return std::find(hintList.begin(), hintList.end(), pos) != hintList.end();
 }
 
-void WormGameScene::RemoveFromHintList(const BrickPos& pos) {
+void StakeInput::RemoveFromHintList(const BrickPos& pos) {
   auto it = std::find(hintList.begin(), hintList.end(), pos);
   if (it != hintList.end()) hintList.erase(it);
 }
 
 // ---- Undo ---------------------------------------------------------------------------------------
 
-void WormGameScene::RefreshUndo() {
-  if (IsItemInUse(ItemType::STEP_BACK)) {
+void StakeInput::RefreshUndo() {
+  if (scene_.IsItemInUse(ItemType::STEP_BACK)) {
     if (sprUndoWatchAds) sprUndoWatchAds->SetActive(false);
     if (ndUndoCount) ndUndoCount->SetActive(false);
   } else {
@@ -159,22 +162,23 @@ void WormGameScene::RefreshUndo() {
   if (btnUndo) btnUndo->interactable = CanUndo();
 }
 
-void WormGameScene::OnUndoClicked() {
-  PlaySound("button");
+void StakeInput::OnUndoClicked() {
+  scene_.PlaySound("button");
   if (!CanUndo()) return;
-  if (IsItemInUse(ItemType::STEP_BACK) || undoCount != kFreeUndos) {
+  if (scene_.IsItemInUse(ItemType::STEP_BACK) || undoCount != kFreeUndos) {
     DoUndo();
     return;
   }
-  rt::NodeRef self = node()->Ref();
+  rt::NodeRef self = scene_.node()->Ref();
   StoreMan::Instance()->CheckAndShowRewardVideo("undo", [this, self](bool paid) {
     if (!paid || !self) return;
-    PlayerMan::Instance()->SetItemUse(ItemType::STEP_BACK, LevelMan::Instance()->playingChallenge, config.id, true);
+    PlayerMan::Instance()->SetItemUse(ItemType::STEP_BACK, LevelMan::Instance()->playingChallenge, scene_.config.id,
+                                      true);
     DoUndo();
   });
 }
 
-void WormGameScene::DoUndo() {
+void StakeInput::DoUndo() {
   if (undoList.empty()) return;
   UndoConfig last = undoList.back();
   if (last.add)
@@ -188,41 +192,38 @@ void WormGameScene::DoUndo() {
 
 // ---- Hints --------------------------------------------------------------------------------------
 
-bool WormGameScene::IsItemInUse(ItemType type) const {
-  return PlayerMan::Instance()->IsItemUse(type, LevelMan::Instance()->playingChallenge, config.id);
-}
-
-void WormGameScene::OnHintClicked() {
-  PlaySound("button");
+void StakeInput::OnHintClicked() {
+  scene_.PlaySound("button");
   if (ndHintView && ndHintView->ChildCount() > 0) return;
-  rt::NodeRef self = node()->Ref();
+  rt::NodeRef self = scene_.node()->Ref();
   StoreMan::Instance()->CheckAndShowRewardVideo("hint", [this, self](bool paid) {
     if (!paid || !self) return;
-    PlayerMan::Instance()->SetItemUse(ItemType::HINT, LevelMan::Instance()->playingChallenge, config.id, true);
+    PlayerMan::Instance()->SetItemUse(ItemType::HINT, LevelMan::Instance()->playingChallenge, scene_.config.id, true);
     ShowHint();
   });
 }
 
-void WormGameScene::ShowHint() {
-  if (!config.points || !woodDetailConfig) return;
+void StakeInput::ShowHint() {
+  if (!scene_.config.points || !board_.woodDetailConfig) return;
   // Unlocked: the button no longer asks for a video.
   if (rt::Node* video = ndHintButton ? ndHintButton->Find("video") : nullptr) video->SetActive(false);
-  for (const BrickPos& p : *config.points) CreateHint(BrickConfig{p.x, p.y, woodDetailConfig->id, 0}, woodDetailConfig);
+  for (const BrickPos& p : *scene_.config.points)
+    CreateHint(BrickConfig{p.x, p.y, board_.woodDetailConfig->id, 0}, board_.woodDetailConfig);
 }
 
-void WormGameScene::CreateHint(const BrickConfig& brick, ElementDetailConfig* detail) {
+void StakeInput::CreateHint(const BrickConfig& brick, ElementDetailConfig* detail) {
   if (!ndHintView || ghostTemplate.empty()) return;
   rt::Node* n = rt::Resources::Instantiate(ghostTemplate, ndHintView);
   if (!n) return;
-  n->localScale = {globalScale, globalScale, globalScale};
-  n->localPosition = GetBrickPos(brick.x, brick.y) + GetBrickOffset(detail);
+  n->localScale = {board_.globalScale, board_.globalScale, board_.globalScale};
+  n->localPosition = board_.GetBrickPos(brick.x, brick.y) + board_.GetBrickOffset(detail);
   ElementView* view = n->GetComponent<ElementView>();
   if (!view) view = n->AddComponent<ElementView>();
   view->Init(brick, detail);
-  if (detail->type != WormType::River && detail->type != WormType::Bridge) UpdateSortingOrder(view, brick.y);
+  if (detail->type != WormType::River && detail->type != WormType::Bridge) board_.UpdateSortingOrder(view, brick.y);
 }
 
-void WormGameScene::RemoveHints() {
+void StakeInput::RemoveHints() {
   if (!ndHintView) return;
   for (int i = ndHintView->ChildCount() - 1; i >= 0; --i) rt::Engine::Get().Destroy(ndHintView->ChildAt(i));
 }

@@ -1,4 +1,6 @@
-// The level-1 guide: the marker tracing the solution, and the hand over the Run button.
+#include "board/GuideController.h"
+
+#include "board/BoardView.h"
 #include "board/ElementTemplates.h"
 #include "board/GuidePath.h"
 #include "board/WormGameScene.h"
@@ -11,9 +13,9 @@ constexpr int kGuideLevel = 1;
 constexpr float kHandAboveRun = 150;
 }  // namespace
 
-void WormGameScene::ShowGuide() {
+void GuideController::ShowGuide() {
   if (!ndGuide) return;
-  if (config.id != kGuideLevel) {
+  if (scene_.config.id != kGuideLevel) {
     ndGuide->SetActive(false);
     return;
   }
@@ -24,19 +26,21 @@ void WormGameScene::ShowGuide() {
   }
 }
 
-std::vector<rt::Vec2> WormGameScene::ConvertToPathPoints() const {
+std::vector<rt::Vec2> GuideController::ConvertToPathPoints() const {
   std::vector<rt::Vec2> points;
+  const LevelConfig& config = scene_.config;
   if (!config.points) return points;
+  const BoardView::Extent& maxSize = scene_.board.maxSize;
   for (const BrickPos& p : *config.points) {
-    double x = (p.x + 0.5) * kCellSize - maxSize.x / 2;
-    double y = (p.y - 0.5) * kCellSize - maxSize.y / 2 - 1;
+    double x = (p.x + 0.5) * BoardView::kCellSize - maxSize.x / 2;
+    double y = (p.y - 0.5) * BoardView::kCellSize - maxSize.y / 2 - 1;
     points.push_back({static_cast<float>(x), static_cast<float>(y)});
   }
   return points;
 }
 
-void WormGameScene::ShowGuideHand() {
-  if (config.id != kGuideLevel) return;
+void GuideController::ShowGuideHand() {
+  if (scene_.config.id != kGuideLevel) return;
   if (showedHandGuide) {
     if (ndHandGuide) ndHandGuide->SetActive(true);
     return;
@@ -45,11 +49,16 @@ void WormGameScene::ShowGuideHand() {
   ShowHandGuideAnim();
 }
 
-void WormGameScene::ShowHandGuideAnim() {
-  if (!btnRun) return;
-  rt::Node* run = btnRun->node();
+void GuideController::ShowHandGuideAnim() {
+  if (!scene_.btnRun) return;
+  rt::Node* run = scene_.btnRun->node();
   ndHandGuide = rt::Resources::Instantiate(ElementTemplates::kHandGuide2, run->parent());
   if (!ndHandGuide) return;
   ndHandGuide->localScale = {1, 1, 1};
   ndHandGuide->localPosition = run->localPosition + rt::Vec3{0, kHandAboveRun, 0};
+}
+
+void GuideController::Hide() {
+  if (ndGuide) ndGuide->SetActive(false);
+  if (ndHandGuide) ndHandGuide->SetActive(false);
 }

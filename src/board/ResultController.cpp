@@ -1,0 +1,123 @@
+#include "board/ResultController.h"
+
+#include "board/BoardView.h"
+#include "board/ElementView.h"
+#include "board/WormGameScene.h"
+#include "flow/CorvaleFailComponent.h"
+#include "flow/CorvaleSuccessComponent.h"
+#include "flow/GameMan.h"
+#include "flow/LevelMan.h"
+#include "flow/ReviewMan.h"
+#include "player/PlayerMan.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "shell/AdsManager.h"
+#include "shell/AudioPlayer.h"
+
+namespace {
+constexpr const char* kGameScene = "GameScene";
+
+// Runs `then` once the interstitial at Pass has closed, or at once when none is shown.
+void AfterPassInterstitial(rt::Node* owner, std::function<void()> then) {
+  rt::NodeRef ref = owner->Ref();
+  auto guarded = [ref, then] {
+    if (ref) then();
+  };
+  if (!AdsManager::Instance()->ShowInterstitial(AdsPlace::Pass, guarded)) then();
+}
+}  // namespace
+
+void ResultController::PlaceMark(rt::Node* mark, ElementView* sheep) {
+  if (!mark) return;
+  mark->SetActive(true);
+  if (!sheep) return;
+  rt::Node* picture = sheep->GetSpriteObject();
+  rt::Vec3 at = (picture ? picture : sheep->node())->WorldPosition();
+  mark->SetWorldPosition({at.x, at.y - 1, 0});
+}
+
+void ResultController::OnWin() {
+  if (scene_.gameStep == GameStep::Win) return;
+  scene_.gameStep = GameStep::Win;
+  auto& sheeps = scene_.board.GetElementList(WormType::Sheep);
+  PlaceMark(ndWin, sheeps.empty() ? nullptr : sheeps.front());
+  scene_.PlaySound("right");
+  AudioPlayer::Instance()->VibrateLong();
+
+  GameMan* gm = GameMan::Instance();
+  LevelMan* lm = LevelMan::Instance();
+  bool hasReward = false;
+  if (gm->tryLevel) {
+    // The stakes that won a designer try become the level's solution.
+    gm->levelConfig.points = scene_.stakes.hintList;
+    hasReward = true;
+  } else if (lm->playingChallenge && scene_.serverConfig) {
+    gm->GameWinWithChallenge(*scene_.serverConfig);
+  } else if (scene_.config.id == PlayerMan::Instance()->GetLevel()) {
+    gm->GameWin();
+    hasReward = true;
+  } else {
+    gm->GameWinWithReplay();
+  }
+  ReportResult(true, hasReward);
+  if (!lm->IsTryLevel()) DelayShowAds(hasReward);
+}
+
+void ResultController::OnFail() {
+  if (scene_.gameStep != GameStep::Start) return;
+  scene_.PlaySound("wrong");
+  scene_.gameStep = GameStep::End;
+  auto& sheeps = scene_.board.GetElementList(WormType::Sheep);
+  ElementView* at = nullptr;
+  for (ElementView* s : sheeps)
+    if (s->stopMoving) {
+      at = s;
+      break;
+    }
+  if (!at && !sheeps.empty()) at = sheeps.front();
+  PlaceMark(ndLose, at);
+  if (ReviewMan::Instance()->isReview) {
+    ReportResult(false, false);
+    WormGameScene::LoadScene(kGameScene);
+    return;
+  }
+  AudioPlayer::Instance()->VibrateLong();
+  if (!LevelMan::Instance()->IsTryLevel()) {
+    GameMan::Instance()->GameOver();
+    DelayShowFailAds();
+  }
+  ReportResult(false, false);
+}
+
+void ResultController::ReportResult(bool won, bool hasReward) {
+  rt::LogInfo(std::string("WormGameScene: level ") + std::to_string(scene_.config.id) + (won ? " won" : " lost"));
+  if (scene_.onResult) scene_.onResult(won, hasReward);
+}
+
+void ResultController::DelayShowAds(bool hasReward) {
+  rt::Delay(
+      kWinAdsDelay,
+      [this, hasReward] { AfterPassInterstitial(node(), [this, hasReward] { DelayShowWin(hasReward); }); }, node());
+}
+
+void ResultController::DelayShowWin(bool hasReward) {
+  rt::Delay(kWinDialogDelay, [this, hasReward] { ShowWinDialog(hasReward); }, node());
+}
+
+void ResultController::ShowWinDialog(bool hasReward) {
+  scene_.PlaySound("level_win");
+  CorvaleSuccessComponent::CreateAndPop(scene_.config.id, hasReward, [] { GameMan::Instance()->EnterNextLevel(); });
+}
+
+void ResultController::DelayShowFailAds() {
+  rt::Delay(kFailAdsDelay, [this] { AfterPassInterstitial(node(), [this] { DelayShowFail(); }); }, node());
+}
+
+void ResultController::DelayShowFail() {
+  rt::Delay(
+      kFailDialogDelay,
+      [this] { CorvaleFailComponent::CreateAndPop(scene_.config.id, [] { rt::Engine::Get().LoadScene(kGameScene); }); },
+      node());
+}
+
+rt::Node* ResultController::node() const { return scene_.node(); }
