@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 const char* CommandLine::Usage() {
@@ -18,6 +21,18 @@ const char* CommandLine::Usage() {
          "  --help             this text\n";
 }
 
+namespace {
+// The whole text as a number of type T; none for "12x", "", "-1" (unsigned) or out of range.
+template <typename T>
+std::optional<T> Whole(const char* text) {
+  T value{};
+  const char* end = text + std::strlen(text);
+  auto [ptr, ec] = std::from_chars(text, end, value);
+  if (ec != std::errc() || ptr != end || ptr == text) return std::nullopt;
+  return value;
+}
+}  // namespace
+
 bool CommandLine::Parse(int argc, char** argv, std::string* error) {
   auto need = [&](int& i, const char* flag) -> const char* {
     if (i + 1 >= argc) {
@@ -29,48 +44,52 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = nullptr;
-    try {
-      if (a == "--help" || a == "-h") {
-        help = true;
-      } else if (a == "--headless") {
-        headless = true;
-      } else if (a == "--data-dir") {
-        if (!(v = need(i, "--data-dir"))) return false;
-        dataDir = v;
-      } else if (a == "--scene") {
-        if (!(v = need(i, "--scene"))) return false;
-        scene = v;
-      } else if (a == "--level") {
-        if (!(v = need(i, "--level"))) return false;
-        level = std::stoi(v);
-      } else if (a == "--size") {
-        if (!(v = need(i, "--size"))) return false;
-        if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
-            height > 8192) {
-          *error = "--size needs WxH, for example 720x1280";
-          return false;
-        }
-      } else if (a == "--input") {
-        if (!(v = need(i, "--input"))) return false;
-        inputFile = v;
-      } else if (a == "--screenshot") {
-        if (!(v = need(i, "--screenshot"))) return false;
-        screenshot = v;
-      } else if (a == "--seed") {
-        if (!(v = need(i, "--seed"))) return false;
-        seed = std::stoull(v);
-      } else if (a == "--sheet") {
-        if (!(v = need(i, "--sheet"))) return false;
-        sheet = v;
-      } else if (a == "--levels") {
-        levels = true;
-        while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) levelsArgs.push_back(argv[++i]);
-      } else {
-        *error = "unknown flag " + a;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--data-dir") {
+      if (!(v = need(i, "--data-dir"))) return false;
+      dataDir = v;
+    } else if (a == "--scene") {
+      if (!(v = need(i, "--scene"))) return false;
+      scene = v;
+    } else if (a == "--level") {
+      if (!(v = need(i, "--level"))) return false;
+      std::optional<int> n = Whole<int>(v);
+      if (!n || *n < 1) {
+        *error = std::string("--level needs a level number from 1, not ") + v;
         return false;
       }
-    } catch (const std::exception&) {
-      *error = a + " needs a number, not " + (v ? v : "");
+      level = *n;
+    } else if (a == "--size") {
+      if (!(v = need(i, "--size"))) return false;
+      if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
+          height > 8192) {
+        *error = "--size needs WxH, for example 720x1280";
+        return false;
+      }
+    } else if (a == "--input") {
+      if (!(v = need(i, "--input"))) return false;
+      inputFile = v;
+    } else if (a == "--screenshot") {
+      if (!(v = need(i, "--screenshot"))) return false;
+      screenshot = v;
+    } else if (a == "--seed") {
+      if (!(v = need(i, "--seed"))) return false;
+      seed = Whole<unsigned long long>(v);
+      if (!seed) {
+        *error = std::string("--seed needs a whole number from 0, not ") + v;
+        return false;
+      }
+    } else if (a == "--sheet") {
+      if (!(v = need(i, "--sheet"))) return false;
+      sheet = v;
+    } else if (a == "--levels") {
+      levels = true;
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) levelsArgs.push_back(argv[++i]);
+    } else {
+      *error = "unknown flag " + a;
       return false;
     }
   }

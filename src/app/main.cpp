@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "app/CommandLine.h"
 #include "runtime/Engine.h"
@@ -34,19 +35,34 @@ int RunWindow() {
   return 0;
 }
 
-}  // namespace
+// Shuts the engine down and closes the store on every way out, an exception's included, while
+// everything the engine's nodes reach is still there.
+struct Session {
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    rt::Engine::Shutdown();
+    rt::Storage::Close();
+  }
+};
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CommandLine cl;
   std::string error;
   if (!cl.Parse(argc, argv, &error)) {
-    std::fprintf(stderr, "corvale-game: %s\n%s", error.c_str(), CommandLine::Usage());
+    std::fprintf(stderr, "corvale-game: %s (--help lists the flags)\n", error.c_str());
     return 2;
   }
   if (cl.help) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
   }
+  if (!GameApp::CheckAssets(&error)) {
+    std::fprintf(stderr, "corvale-game: %s\n", error.c_str());
+    return 1;
+  }
+  Session session;
   if (!cl.dataDir.empty()) rt::Paths::SetDataDir(cl.dataDir);
   rt::SetLogFile((rt::Paths::DataDir() / "corvale.log").string());
   rt::Storage::Open((rt::Paths::DataDir() / "prefs.sqlite").string());
@@ -100,7 +116,16 @@ int main(int argc, char** argv) {
     if (!engine.renderer() || !engine.renderer()->SavePng(engine, cl.screenshot)) code = 1;
   }
   if (!headless && script.empty() && cl.screenshot.empty()) code = RunWindow();
-  rt::Engine::Shutdown();
-  rt::Storage::Close();
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvale-game: stopped by an unexpected error: %s\n", e.what());
+    return 1;
+  }
 }

@@ -10,7 +10,8 @@ namespace platform {
 class AnalyticsLog {
  public:
   static std::filesystem::path File();
-  // Appends one line (a newline is added); false, with an error line, when it cannot be written.
+  // Appends one line (a newline is added); false when it cannot be written. The first failure
+  // of a file logs one error line; the next success says it works again.
   static bool Append(const std::string& line);
   static void Close();
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/Engine.h"
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 
@@ -47,13 +48,13 @@ bool ReadRemoteConfigs(DesktopAnalyticsSdk::Values* values) {
   }
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  std::optional<Json> parsed = rt::ParseJson(text, "analytics: remote configuration " + file.string());
+  if (!parsed || !parsed->is_object()) {
     rt::LogWarn("analytics: remote configuration is not a JSON object");
     return false;
   }
   values->clear();
-  for (const auto& [key, value] : parsed.items())
+  for (const auto& [key, value] : parsed->items())
     (*values)[key] = value.is_string() ? value.get<std::string>() : Dump(value);
   return true;
 }

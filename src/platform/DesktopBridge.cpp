@@ -12,6 +12,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Hash.h"
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
@@ -189,8 +190,9 @@ void DesktopBridge::Track(const std::string& method, const std::string& event, c
   line["t"] = rt::Engine::Get().WallMillis();
   line["method"] = method;
   line["event"] = event;
-  Json parsed = parse ? Json::parse(params, nullptr, false) : Json(Json::value_t::discarded);
-  line["params"] = parsed.is_discarded() ? Json(params) : parsed;
+  // Parameters that are no JSON are kept as their text.
+  std::optional<Json> parsed = parse ? rt::TryParseJson(params) : std::nullopt;
+  line["params"] = parsed ? *parsed : Json(params);
   AnalyticsLog::Append(Dump(line));
 }
 
@@ -210,7 +212,7 @@ namespace {
 std::optional<Json> TestAccount() {
   std::string setting = rt::Storage::GetString(DesktopBridge::kTestAccountKey);
   if (setting.empty()) return std::nullopt;
-  Json account = Json::parse(setting, nullptr, false);
+  Json account = rt::TryParseJson(setting).value_or(Json());
   auto usable = [&](const char* field) {
     return account.contains(field) && account[field].is_string() && !account[field].get<std::string>().empty();
   };

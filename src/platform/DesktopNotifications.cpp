@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Engine.h"
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
 
@@ -73,20 +74,20 @@ void DesktopNotifications::Load() {
   schedule_.clear();
   std::string text = rt::Storage::GetString(kScheduleKey);
   if (text.empty()) return;
-  Json list = Json::parse(text, nullptr, false);
-  if (!list.is_array()) {
+  std::optional<Json> list = rt::ParseJson(text, std::string("notifications: ") + kScheduleKey);
+  if (!list || !list->is_array()) {
     rt::LogWarn(std::string("notifications: ") + kScheduleKey + " is not a list; the schedule starts empty");
     return;
   }
-  for (const Json& item : list) {
+  for (const Json& item : *list) {
     if (!item.is_object()) continue;
     ScheduledNotification n;
-    n.id = item.value("id", 0);
-    n.channelId = item.value("channel", "");
-    n.title = item.value("title", "");
-    n.text = item.value("text", "");
-    n.number = item.value("number", 0);
-    n.fireTimeMillis = item.value("fireTime", int64_t{0});
+    n.id = rt::JsonValue(item, "id", 0);
+    n.channelId = rt::JsonValue(item, "channel", "");
+    n.title = rt::JsonValue(item, "title", "");
+    n.text = rt::JsonValue(item, "text", "");
+    n.number = rt::JsonValue(item, "number", 0);
+    n.fireTimeMillis = rt::JsonValue(item, "fireTime", int64_t{0});
     schedule_.push_back(std::move(n));
   }
   std::sort(schedule_.begin(), schedule_.end(), Earlier);

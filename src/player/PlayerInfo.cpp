@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/Json.h"
+
 namespace {
 
 using nlohmann::json;
@@ -263,8 +265,13 @@ std::string PlayerInfo::ToJson() const {
 
 PlayerInfo::ParseResult PlayerInfo::FromJson(std::string_view text) {
   ParseResult result;
-  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return result;
+  std::optional<json> parsed = rt::TryParseJson(text, &result.error);
+  if (!parsed) return result;
+  if (!parsed->is_object()) {
+    result.error = std::string("the record is ") + parsed->type_name() + ", not an object";
+    return result;
+  }
+  const json& doc = *parsed;
 
   PlayerInfo info;
   Reader reader(result.problems, result.lossy);

@@ -70,8 +70,9 @@ struct PlayerInfo {
 };
 
 struct PlayerInfo::ParseResult {
-  // Empty when the text is not a JSON object at all.
+  // Empty when the text is not a JSON object at all; `error` then says why, without the text.
   std::optional<PlayerInfo> info;
+  std::string error;
   // One line per value that could not be taken in (wrong type, bad key, unknown field); the
   // field keeps its construction default. Only where and what kind, never the value itself.
   std::vector<std::string> problems;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "runtime/EventSystem.h"
 #include "runtime/Log.h"
@@ -16,6 +17,9 @@ std::unique_ptr<Engine> g_engine;
 
 Engine& Engine::Create(const EngineOptions& options) {
   Shutdown();
+  // An engine still there at exit is torn down before the other statics go.
+  static const bool atExit = std::atexit([] { Shutdown(); }) == 0;
+  (void)atExit;
   g_engine = std::make_unique<Engine>(options);
   g_engine->renderer_ = Renderer::Create(*g_engine);
   return *g_engine;
@@ -31,23 +35,48 @@ bool Engine::Exists() { return g_engine != nullptr; }
 void Engine::Shutdown() {
   if (!g_engine) return;
   // The engine stays reachable while components tear down.
-  Engine& eng = *g_engine;
-  eng.tweens_->KillAll();
-  for (auto* list : {&eng.sceneRoots_, &eng.survivorRoots_})
-    for (auto& n : *list) n->MarkDestroyed();
-  eng.scheduler_.Clear();
-  eng.sceneRoots_.clear();
-  eng.survivorRoots_.clear();
-  eng.graveyard_.clear();
+  g_engine->Teardown();
   EventSystem::Reset();
   g_engine.reset();
+}
+
+void Engine::Teardown() {
+  if (tornDown_) return;
+  tornDown_ = true;
+  // Nodes go in rounds: what a component makes or destroys while it goes finds the engine whole,
+  // and lands in the next round.
+  constexpr int kMaxRounds = 64;
+  for (int round = 0; !sceneRoots_.empty() || !survivorRoots_.empty() || !graveyard_.empty(); ++round) {
+    if (round == kMaxRounds) {
+      // Components that keep making nodes as they go: leave those to the process's end.
+      LogError("engine: nodes are still being made while the engine shuts down; leaving them");
+      for (auto* list : {&sceneRoots_, &survivorRoots_, &graveyard_}) {
+        for (auto& n : *list) (void)n.release();
+        list->clear();
+      }
+      break;
+    }
+    tweens_->KillAll();
+    scheduler_.Clear();
+    std::vector<std::unique_ptr<Node>> dying;
+    for (auto* list : {&sceneRoots_, &survivorRoots_, &graveyard_}) {
+      for (auto& n : *list) dying.push_back(std::move(n));
+      list->clear();
+    }
+    for (auto& n : dying) n->MarkDestroyed();
+    dying.clear();
+  }
+  tweens_->KillAll();
+  scheduler_.Clear();
 }
 
 Engine::Engine(const EngineOptions& options)
     : options_(options), screenW_(options.width), screenH_(options.height),
       tweens_(std::make_unique<TweenManager>()) {}
 
-Engine::~Engine() = default;
+// Reached without Shutdown (an engine that was never shut down): the nodes go while every member
+// is still there.
+Engine::~Engine() { Teardown(); }
 
 Node* Engine::CreateNode(std::string name, Node* parent) {
   if (parent) return parent->AddChild(std::move(name));
@@ -111,6 +140,7 @@ void Engine::VisitAll(const std::function<void(Node&)>& fn) const {
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
 void Engine::LoadScene(const std::string& name) {
+  if (tornDown_) return;
   if (!scenes_.count(name)) {
     LogError("no scene named \"" + name + "\"; staying in \"" + activeScene_ + "\"");
     return;

@@ -31,6 +31,7 @@ using SceneBuilder = std::function<void()>;
 class Engine {
  public:
   // Creates the one engine (replacing any earlier one); Get() makes a headless one on demand.
+  // Shutdown destroys every node and then the engine; an engine left at exit is shut down then.
   static Engine& Create(const EngineOptions& options);
   static Engine& Get();
   static bool Exists();
@@ -107,6 +108,8 @@ class Engine {
   void StartAndUpdate(float dt);
   void FreeGraveyard();
   void DestroyTree(std::unique_ptr<Node> node);
+  // Destroys every node, the engine staying whole and usable meanwhile; once.
+  void Teardown();
 
   EngineOptions options_;
   std::vector<std::unique_ptr<Node>> sceneRoots_;
@@ -117,6 +120,7 @@ class Engine {
   std::string pendingScene_;
   bool inFrame_ = false;
   bool quit_ = false;
+  bool tornDown_ = false;
   int64_t now_ = 0;
   float delta_ = 0;
   int64_t frames_ = 0;

@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/SystemInfo.h"
@@ -39,14 +42,16 @@ bool ReadTable(const fs::path& folder, const std::string& lang, Table* table) {
   fs::path file = folder / (lang + ".json");
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<nlohmann::json> doc = ParseJson(text, "localization: " + file.string());
+  if (!doc) return false;
+  if (!doc->is_object()) {
     LogError("localization: " + file.string() + " is not a JSON object; ignoring it");
     return false;
   }
   table->clear();
   size_t skipped = 0;
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& [key, value] : doc->items()) {
     if (value.is_string()) {
       (*table)[key] = value.get<std::string>();
     } else {

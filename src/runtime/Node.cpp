@@ -141,9 +141,10 @@ void Node::RemoveComponent(Component* c) {
 void Node::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
-  for (auto& ch : children_) ch->MarkDestroyed();
-  for (auto& c : components_)
-    if (!c->destroyed_) {
+  // By index: a component going may add children or components.
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->MarkDestroyed();
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i].get(); !c->destroyed_) {
       c->destroyed_ = true;
       c->OnDestroy();
     }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Engine.h"
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 
@@ -95,14 +96,24 @@ const Atlas* Resources::LoadAtlas(const std::string& path) {
   float ppu = 100;
   std::map<std::string, std::vector<float>> borders;
   if (auto meta = ReadFile(dir / "_atlas.json")) {
-    auto j = nlohmann::json::parse(*meta, nullptr, false);
-    if (j.is_object()) {
-      ppu = j.value("pixelsPerUnit", 100.0f);
-      if (j.contains("borders") && j["borders"].is_object())
-        for (auto& [k, v] : j["borders"].items())
-          if (v.is_array() && v.size() == 4) borders[k] = v.get<std::vector<float>>();
+    std::optional<nlohmann::json> j = ParseJson(*meta, "atlas " + path + ": _atlas.json");
+    if (j && j->is_object()) {
+      ppu = JsonValue(*j, "pixelsPerUnit", 100.0f);
+      if (!(ppu > 0)) ppu = 100;
+      if (auto b = j->find("borders"); b != j->end() && b->is_object())
+        for (auto& [k, v] : b->items()) {
+          std::vector<float> sides;
+          if (v.is_array() && v.size() == 4)
+            for (const auto& side : v)
+              if (auto f = JsonAs<float>(side)) sides.push_back(*f);
+          if (sides.size() == 4) {
+            borders[k] = std::move(sides);
+          } else {
+            LogWarn("atlas " + path + ": _atlas.json: borders." + k + " is not four numbers; ignored");
+          }
+        }
     } else {
-      LogWarn("atlas " + path + ": _atlas.json is not valid JSON; using defaults");
+      LogWarn("atlas " + path + ": _atlas.json is not a JSON object; using defaults");
     }
   }
   std::error_code ec;

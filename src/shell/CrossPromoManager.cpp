@@ -1,10 +1,10 @@
 #include "shell/CrossPromoManager.h"
 
-#include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Random.h"
@@ -44,25 +44,17 @@ bool ReadBool(const Json& obj, const char* name, bool* out) {
 bool ReadInt(const Json& obj, const char* name, int* out) {
   const Json* v = FieldOf(obj, name);
   if (!v) return true;
-  if (v->is_number_unsigned()) {
-    auto n = v->get<uint64_t>();
-    if (n > static_cast<uint64_t>(INT_MAX)) return false;
-    *out = static_cast<int>(n);
-    return true;
-  }
-  if (!v->is_number_integer()) return false;
-  auto n = v->get<int64_t>();
-  if (n < INT_MIN || n > INT_MAX) return false;
-  *out = static_cast<int>(n);
-  return true;
+  std::optional<int> n = rt::JsonAs<int>(*v);
+  if (n) *out = *n;
+  return n.has_value();
 }
 
 bool ReadFloat(const Json& obj, const char* name, float* out) {
   const Json* v = FieldOf(obj, name);
   if (!v) return true;
-  if (!v->is_number()) return false;
-  *out = v->get<float>();
-  return true;
+  std::optional<float> f = rt::JsonAs<float>(*v);
+  if (f) *out = *f;
+  return f.has_value();
 }
 
 bool ReadString(const Json& obj, const char* name, std::string* out) {
@@ -101,8 +93,8 @@ bool ReadObjects(const Json& obj, const char* name, std::vector<T>* out, Fn item
 }
 
 Json ParseObject(const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
-  return j.is_object() ? j : Json(Json::value_t::discarded);
+  std::optional<Json> j = rt::ParseJson(text, "Cross Prom");
+  return j && j->is_object() ? *j : Json(Json::value_t::discarded);
 }
 
 bool IsGif(const std::string& bytes) { return bytes.rfind("GIF87a", 0) == 0 || bytes.rfind("GIF89a", 0) == 0; }

@@ -1,16 +1,22 @@
 #include "shell/GameApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "board/GameSceneBuilder.h"
 #include "board/LevelChecker.h"
+#include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "flow/LevelScene.h"
 #include "flow/StartScene.h"
+#include "player/PlayerMan.h"
 #include "runtime/ContactSheet.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/Paths.h"
+#include "shell/AppConstant.h"
 #include "shell/GamePrepare.h"
 #include "shell/LoadingScene.h"
 
@@ -35,8 +41,31 @@ bool GameApp::Start(const Options& options) {
   // Straight into a scene: the same start-up without the presentation.
   engine.CreateNode("GamePrepare")->AddComponent<GamePrepare>();
   LoadingScene::StartServices();
-  if (options.scene == "GameScene" && options.level > 0) GameMan::Instance()->currentLevel = options.level;
+  if (options.scene == "GameScene" && options.level > 0) {
+    const size_t levels =
+        ConfigMan::Instance()->GetFullLevelConfigs(PlayerMan::Instance()->GetGroup(ABTestType::Level)).size();
+    if (static_cast<size_t>(options.level) > levels) {
+      rt::LogError("--level " + std::to_string(options.level) + " is out of range: the levels are 1 to " +
+                   std::to_string(levels));
+      return false;
+    }
+    GameMan::Instance()->currentLevel = options.level;
+  }
   engine.LoadScene(options.scene);
+  return true;
+}
+
+bool GameApp::CheckAssets(std::string* error) {
+  const std::filesystem::path dir = rt::Paths::AssetsDir();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *error = "the assets folder " + dir.string() + " does not exist (CORVALE_ASSETS names another one)";
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir / AppConstant::GamePrefix, ec)) {
+    *error = "the assets folder " + dir.string() + " has no " + AppConstant::GamePrefix + " folder";
+    return false;
+  }
   return true;
 }
 

@@ -11,7 +11,10 @@ class GameApp {
     int level = 0;      // with "GameScene": the level to open
   };
   static void Register();
+  // False, with the reason logged, for an unknown scene or a level past the last one.
   static bool Start(const Options& options);
+  // False, with the reason in `error`, when the assets folder or the game's folder in it is missing.
+  static bool CheckAssets(std::string* error);
   static int RunLevelsCommand(const std::vector<std::string>& args);
   static int WriteContactSheet(const std::string& file);
 };

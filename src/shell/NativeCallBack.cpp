@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Engine.h"
+#include "runtime/Json.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -28,8 +29,8 @@ bool Read(const Json& object, const char* field, bool& out) {
 }
 
 std::optional<Json> Object(const std::string& text) {
-  Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  std::optional<Json> json = rt::ParseJson(text, "NativeCallBack");
+  if (!json || !json->is_object()) return std::nullopt;
   return json;
 }
 
