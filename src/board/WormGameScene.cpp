@@ -25,14 +25,6 @@ constexpr const char* kGameScene = "GameScene";
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
 void WormGameScene::Awake() {
-  // A script may touch cells before the scene has had a frame: let it start first.
-  rt::InputScript::board = []() -> std::optional<rt::InputScript::Board> {
-    if (!Instance && rt::Engine::Get().FindObjectOfType<WormGameScene>()) rt::Engine::Get().Step(0);
-    if (!Instance || !Instance->board.mCamera) return std::nullopt;
-    WormGameScene* scene = Instance;
-    return rt::InputScript::Board{scene->config.width, scene->config.height,
-                                  [scene](int x, int y) { return scene->CellToScreen(x, y); }};
-  };
   if (!board.mCamera) board.mCamera = rt::Camera::main();
   if (rt::Camera* camera = board.mCamera) {
     rt::Engine& e = rt::Engine::Get();
@@ -44,6 +36,7 @@ void WormGameScene::Awake() {
 
 void WormGameScene::Start() {
   Instance = this;
+  started_ = true;
   if (ndLeftTop && Utils::IsNotchScreen()) ndLeftTop->localPosition.y -= Utils::kNotchOffset;
   if (fps) fps->SetActive(false);
   board.woodDetailConfig = ConfigMan::Instance()->GetElementDetailConfig(WormType::Wood);
@@ -53,6 +46,11 @@ void WormGameScene::Start() {
   serverConfig = std::move(choice.serverConfig);
   Init();
   AnalyseManager::Instance()->SetTrackValue("Scene", "GameScene");
+}
+
+std::optional<rt::InputScript::Board> WormGameScene::BoardOnScreen() const {
+  if (!board.mCamera) return std::nullopt;
+  return rt::InputScript::Board{config.width, config.height, [this](int x, int y) { return CellToScreen(x, y); }};
 }
 
 void WormGameScene::Update(float deltaSeconds) { stakes.Update(deltaSeconds); }

@@ -13,6 +13,7 @@
 #include "config/LevelConfig.h"
 #include "flow/ServerLevelConfig.h"
 #include "runtime/Component.h"
+#include "runtime/InputScript.h"
 #include "runtime/Math.h"
 
 namespace rt {
@@ -24,7 +25,7 @@ class UIText;
 // The game scene controller: which level is played and in which kind of play, the panels around
 // the board, and the buttons that leave or reload the scene. It owns the board view, the stake
 // input, the run, the guide and the result, which reach it and each other through it.
-class WormGameScene : public rt::Component {
+class WormGameScene : public rt::Component, public rt::TouchableBoard {
  public:
   // The live controller while a game scene is loaded (the item bar asks it), else none.
   static inline WormGameScene* Instance = nullptr;
@@ -59,6 +60,9 @@ class WormGameScene : public rt::Component {
   void UseItem(ItemType type) {}
   // Screen point of a cell's centre through the board camera.
   rt::Vec2 CellToScreen(int col, int row) const { return board.CellToScreen(col, row); }
+  // The board for input scripts.
+  bool BoardReady() const override { return started_; }
+  std::optional<rt::InputScript::Board> BoardOnScreen() const override;
 
   void RetryClicked();
   void OnHomeClicked();
@@ -84,4 +88,6 @@ class WormGameScene : public rt::Component {
 
  private:
   void MaybeShowRate();
+
+  bool started_ = false;
 };

@@ -46,6 +46,16 @@ std::optional<T> Number(const std::string& text) {
 }
 
 std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+std::optional<InputScript::Board> CurrentBoard() {
+  Engine& e = Engine::Get();
+  const TouchableBoard* shown = e.FindObjectOfType<TouchableBoard>();
+  if (shown && !shown->BoardReady()) {
+    e.Step(0);
+    shown = e.FindObjectOfType<TouchableBoard>();
+  }
+  return shown ? shown->BoardOnScreen() : std::nullopt;
+}
 }  // namespace
 
 std::optional<std::vector<std::string>> InputScript::ReadLines(const std::string& file, std::string* error) {
@@ -101,7 +111,7 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
     for (std::string a; ss >> a;) args.push_back(a);
     // Board cells of args[first...]; an error text when one is not a cell of the board shown.
     auto toPoints = [&](size_t first, std::vector<Vec2>* points) -> std::string {
-      std::optional<Board> b = board ? board() : std::nullopt;
+      std::optional<Board> b = CurrentBoard();
       if (!b || !b->cellToScreen) return "there is no board on the screen";
       for (size_t i = first; i + 1 < args.size(); i += 2) {
         auto x = Number<int>(args[i]), y = Number<int>(args[i + 1]);

@@ -28,8 +28,6 @@ class InputScript {
     int height = 0;
     std::function<Vec2(int x, int y)> cellToScreen;
   };
-  // The board shown now, or none; set by the game.
-  static inline std::function<std::optional<Board>()> board;
 
   // Longest single wait, in seconds.
   static constexpr double kMaxWaitSeconds = 1e6;
@@ -41,6 +39,18 @@ class InputScript {
   static bool Click(const std::string& name);
   // The names of the buttons that can be clicked now, top dialog first, each once.
   static std::vector<std::string> ButtonNames();
+};
+
+// Implemented by the component that shows a board of cells; `cell` and `drag` touch the board of
+// the first live one.
+class TouchableBoard {
+ public:
+  virtual ~TouchableBoard() = default;
+  // False until the component has set its board up; a script may touch cells before the scene
+  // has had its first frame, and then gets that frame first.
+  virtual bool BoardReady() const = 0;
+  // The board as it is on the screen now; none when it cannot be seen.
+  virtual std::optional<InputScript::Board> BoardOnScreen() const = 0;
 };
 
 }  // namespace rt
