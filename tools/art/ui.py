@@ -94,6 +94,31 @@ def top_bar():
     return doc(W, H, build)
 
 
+def bottom_bar():
+    """The home screen's tab bar: the top bar's green with its edge and shadow on top."""
+    W, H = 720, 160
+
+    def build(d):
+        fill = d.linear([(0, "#4f9e56"), (1, "#3a8446")])
+        shadow = d.linear([(0, "#000000", 0.0), (1, "#000000", 0.22)])
+        return g(el("rect", x=0, y=0, width=W, height=16, fill=shadow),
+                 el("rect", x=0, y=16, width=W, height=H - 16, fill=fill),
+                 el("rect", x=0, y=22, width=W, height=4, fill="#ffffff", opacity=0.18),
+                 el("line", x1=0, y1=17, x2=W, y2=17, stroke=INK, stroke_width=4))
+    return doc(W, H, build)
+
+
+def tab_select():
+    """The highlight behind the selected tab of the tab bar."""
+    W, H, R = 180, 140, 26
+
+    def build(d):
+        fill = d.linear([(0, "#8fd77a"), (1, "#5fb552")])
+        return g(el("path", d=round_rect_path(3, 3, W - 6, H - 6, R), fill=fill, stroke=INK, stroke_width=4),
+                 el("rect", x=18, y=12, width=W - 36, height=9, rx=4.5, fill="#ffffff", opacity=0.35))
+    return doc(W, H, build)
+
+
 def badge():
     return doc(36, 36, lambda d: g(
         el("circle", cx=18, cy=18, r=16.5, fill=INK),
@@ -267,6 +292,14 @@ def icon_home():
              _shape("rect", x=42, y=11, width=7, height=13, rx=1.5))
 
 
+def icon_shop():
+    handle = "M 22 24 L 22 17 A 10 10 0 0 1 42 17 L 42 24"
+    return g(stroke_path(handle, W_FILL, 3.6, 9.4, cap="round"),
+             _shape("path", d="M 10 22 L 54 22 L 51 57 L 13 57 Z"),
+             el("polygon", points=pts(star_points(32, 40, 9, 4)), fill="#ffd23f", stroke=INK, stroke_width=2,
+                stroke_linejoin="round"))
+
+
 def icon_skin():
     return _shape("path", d="M 22 8 Q 32 16 42 8 L 58 18 L 52 30 L 46 27 L 46 56 L 18 56 L 18 27 L 12 30 "
                             "L 6 18 Z")
@@ -364,7 +397,7 @@ ICONS = {
     "icon_sound": icon_sound, "icon_music": icon_music, "icon_vibration": icon_vibration,
     "icon_back": icon_back, "icon_share": icon_share, "icon_next": icon_next, "icon_play": icon_play,
     "icon_levels": icon_levels, "icon_challenge": icon_challenge, "icon_refresh": icon_refresh,
-    "icon_create": icon_create, "icon_close": icon_close, "icon_star": icon_star,
+    "icon_create": icon_create, "icon_close": icon_close, "icon_star": icon_star, "icon_shop": icon_shop,
 }
 
 OFF_ICONS = ("icon_sound", "icon_music", "icon_vibration")
@@ -418,7 +451,7 @@ def logo():
 # ---- all -------------------------------------------------------------------
 
 SLICED = ([f"btn_{n}" for n in BUTTONS] + [f"btn_{n}_pressed" for n in BUTTONS] +
-          ["btn_disabled", "panel", "panel_dark", "tab_on", "tab_off", "top_bar"])
+          ["btn_disabled", "panel", "panel_dark", "tab_on", "tab_off", "top_bar", "bottom_bar", "tab_select"])
 
 
 def atlas_meta():
@@ -444,6 +477,8 @@ def all_ui(emit):
     emit("dot_on", dot(True))
     emit("dot_off", dot(False))
     emit("top_bar", top_bar())
+    emit("bottom_bar", bottom_bar())
+    emit("tab_select", tab_select())
     for name, fn in ICONS.items():
         emit(name, doc(64, 64, lambda d, fn=fn: fn()))
     for name in OFF_ICONS:
