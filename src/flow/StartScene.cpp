@@ -1,10 +1,15 @@
 #include "flow/StartScene.h"
 
 #include "flow/GameMan.h"
+#include "flow/HomeWidgets.h"
+#include "flow/LevelBottomTabs.h"
 #include "flow/LevelMan.h"
 #include "player/CorvaleSkinComponent.h"
+#include "player/DiamondsComponent.h"
+#include "player/ItemCount.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
+#include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
 #include "shell/AdsManager.h"
 #include "shell/AnalyseManager.h"
@@ -12,6 +17,7 @@
 #include "shell/BackComponent.h"
 #include "shell/Constant.h"
 #include "shell/CorvaleSettingComponent.h"
+#include "shell/CrossProm.h"
 #include "shell/DialogManager.h"
 #include "shell/NativeAdsComponent.h"
 #include "shell/NetworkCheckComponent.h"
@@ -23,49 +29,47 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
-const Color kBackground = Color::Rgb(126, 196, 104);
-const Color kInk = Color::Rgb(255, 255, 255);
-const Color kDarkInk = Color::Rgb(40, 70, 30);
+using namespace home;
+
 // The home screen's native-ad slot, below the buttons.
 constexpr int kNativeAdOffsetY = -520;
-
-void ButtonSound() { AudioPlayer::Instance()->PlayEffectByKey("button"); }
-
-UIText* Label(Node* parent, const std::string& name, const std::string& text, float size, Color color, Vec2 anchor,
-              Vec2 pos, Vec2 box) {
-  UIText* t = ui::Text(parent, name, text, size, color, anchor, pos, box);
-  t->bold = true;
-  return t;
-}
-
-void Outline(UIText* t, float width = 3) {
-  t->outlineColor = Color::Rgb(0, 0, 0, 110);
-  t->outlineWidth = width;
-}
-
-// A face with an icon and a caption side by side, centred together; `textWidth` is the room the
-// caption gets.
-UIButton* WideButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
-                     const std::string& caption, Vec2 pos, Vec2 size, float textSize, float textWidth,
-                     std::function<void()> onClick) {
-  UIButton* b = ui::Button(parent, name, kUI, face, "", ui::kCenter, pos, size, std::move(onClick));
-  float iconSize = size.y * 0.5f;
-  float gap = 14;
-  float left = -(iconSize + gap + textWidth) / 2;
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {left + iconSize / 2, 3}, {iconSize, iconSize});
-  img->preserveAspect = true;
-  img->raycastTarget = false;
-  UIText* t = Label(b->node(), "Text", caption, textSize, kInk, ui::kCenter,
-                    {left + iconSize + gap + textWidth / 2, 4}, {textWidth, size.y - 20});
-  Outline(t);
-  return b;
-}
+constexpr float kTopBarHeight = 120;
+// Room at the bottom for the banner ad (as tall on every screen), and the tab bar above it.
+constexpr float kBannerRoom = 100;
+constexpr float kTabBarHeight = 150;
+constexpr float kTabBarTop = kBannerRoom + kTabBarHeight;
 
 // A round icon button on the top bar with a small caption under it.
 UIButton* BarButton(Node* parent, const std::string& name, const std::string& icon, Vec2 pos,
                     std::function<void()> onClick) {
   return ui::IconButton(parent, name, kUI, icon, ui::kLeft, pos, {84, 84}, std::move(onClick));
+}
+
+// The home page: the picture, the name, the level to play, and the ways into the game.
+void BuildHomePage(StartScene* scene, Node* page) {
+  UIImage* logo = ui::NativeImage(page, "logo", kUI, "logo", ui::kCenter, {0, 250}, 0.95f);
+  logo->raycastTarget = false;
+  UIText* title = Label(page, "lblTitle", "Corvale", 88, kInk, ui::kCenter, {0, 40}, {600, 120});
+  title->outlineColor = kDarkInk;
+  title->outlineWidth = 5;
+
+  UIImage* levelTag = ui::Sliced(page, "ndLevel", kUI, "panel_dark", ui::kCenter, {0, -58}, {260, 64});
+  levelTag->color.a = 0.35f;
+  levelTag->raycastTarget = false;
+  scene->lblLevel = Label(levelTag->node(), "lblLevel", "Level 1", 34, kInk, ui::kCenter, {0, 2}, {240, 52});
+
+  WideButton(page, "PlayClicked", "btn_green", "icon_play", "Play", {0, -178}, {420, 140}, 60, 160,
+             [scene] { scene->PlayClicked(); });
+  WideButton(page, "LevelClicked", "btn_blue", "icon_levels", "Levels", {-150, -338}, {280, 110}, 36, 150,
+             [scene] { scene->LevelClicked(); });
+  WideButton(page, "ChallengeClicked", "btn_orange", "icon_challenge", "Challenge", {150, -338}, {280, 110}, 32,
+             180, [scene] { scene->ChallengeClicked(); });
+
+  // The maker's other apps, beside the picture; it hides itself when there is nothing to show.
+  scene->crossProm = CrossProm::Create(page, "CrossProm", ui::kCenter, {280, 334}, {116, 116});
+  Outline(Label(scene->crossProm->node(), "lblMoreGames", Localization::Get("cross_more_games"), 20, kInk, ui::kBottom,
+                {0, -18}, {140, 30}),
+          2);
 }
 
 void BuildStartScene() {
@@ -74,6 +78,11 @@ void BuildStartScene() {
   Node* canvas = ui::MakeCanvas("Canvas");
   auto* scene = e.CreateNode("StartScene")->AddComponent<StartScene>();
   scene->node()->AddComponent<NativeAdsComponent>()->offsetY = kNativeAdOffsetY;
+
+  // Pages between the two bars.
+  Node* pages = ui::Fill(canvas, "ndPages");
+  pages->GetComponent<RectTransform>()->sizeDelta = {0, -(kTopBarHeight + kTabBarTop)};
+  pages->localPosition = {0, (kTabBarTop - kTopBarHeight) / 2, 0};
 
   UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
   bar->raycastTarget = true;
@@ -86,32 +95,32 @@ void BuildStartScene() {
     ButtonSound();
     shareComponent->ShareClicked();
   };
+  // The hint counter and the balance on the right of the bar.
+  scene->hintCount = ItemCount::CreatePill(bar->node(), "btnHintCount", ItemType::HINT, ui::kRight, {-322, 2});
+  scene->ndDiamonds = DiamondsComponent::Create(bar->node(), ui::kRight, {-134, 2});
 
-  // The balance on the right of the bar.
-  UIImage* pill = ui::Sliced(bar->node(), "ndDiamonds", kUI, "panel_dark", ui::kRight, {-120, 2}, {200, 64});
-  pill->color.a = 0.45f;
-  pill->raycastTarget = false;
-  ui::Image(pill->node(), "icon", kUI, "diamond", ui::kLeft, {36, 0}, {48, 48})->raycastTarget = false;
-  scene->lblDiamonds = Label(pill->node(), "lblDiamonds", "0", 32, kInk, ui::kCenter, {24, 2}, {120, 48});
-  Outline(scene->lblDiamonds, 2);
+  // The tab bar over the room kept for the bottom banner.
+  UIImage* tabBg = ui::Sliced(canvas, "bottom_bar", kUI, "bottom_bar", ui::kBottom, {0, (kTabBarTop + 16) / 2},
+                              {720, kTabBarTop + 16});
+  auto* tabBgRect = tabBg->node()->GetComponent<RectTransform>();
+  tabBgRect->anchorMin = {0, 0};
+  tabBgRect->anchorMax = {1, 0};
+  tabBgRect->sizeDelta = {0, kTabBarTop + 16};
+  tabBg->raycastTarget = true;
+  Node* tabArea = ui::Rect(canvas, "ndTabs", ui::kBottom, {0, kBannerRoom + kTabBarHeight / 2}, {720, kTabBarHeight});
+  scene->tabs = LevelBottomTabs::Create(tabArea, pages,
+                                        {{"ShopTab", "icon_shop", Localization::Get("tab_shop")},
+                                         {"SkinsTab", "icon_skin", Localization::Get("tab_skins")},
+                                         {"HomeTab", "icon_home", Localization::Get("tab_home")},
+                                         {"LevelsTab", "icon_levels", Localization::Get("tab_levels")},
+                                         {"ChallengeTab", "icon_challenge", Localization::Get("tab_challenge")}},
+                                        kTabBarHeight);
 
-  UIImage* logo = ui::NativeImage(canvas, "logo", kUI, "logo", ui::kCenter, {0, 300}, 1.2f);
-  logo->raycastTarget = false;
-  UIText* title = Label(canvas, "lblTitle", "Corvale", 96, kInk, ui::kCenter, {0, 60}, {640, 130});
-  title->outlineColor = kDarkInk;
-  title->outlineWidth = 5;
-
-  UIImage* levelTag = ui::Sliced(canvas, "ndLevel", kUI, "panel_dark", ui::kCenter, {0, -50}, {260, 64});
-  levelTag->color.a = 0.35f;
-  levelTag->raycastTarget = false;
-  scene->lblLevel = Label(levelTag->node(), "lblLevel", "Level 1", 34, kInk, ui::kCenter, {0, 2}, {240, 52});
-
-  WideButton(canvas, "PlayClicked", "btn_green", "icon_play", "Play", {0, -190}, {440, 150}, 64, 170,
-             [scene] { scene->PlayClicked(); });
-  WideButton(canvas, "LevelClicked", "btn_blue", "icon_levels", "Levels", {-150, -365}, {280, 116}, 36, 150,
-             [scene] { scene->LevelClicked(); });
-  WideButton(canvas, "ChallengeClicked", "btn_orange", "icon_challenge", "Challenge", {150, -365}, {280, 116}, 32,
-             180, [scene] { scene->ChallengeClicked(); });
+  scene->BuildShopPage(scene->tabs->ndPages[StartScene::kShopPage]);
+  scene->BuildSkinsPage(scene->tabs->ndPages[StartScene::kSkinsPage]);
+  BuildHomePage(scene, scene->tabs->ndPages[StartScene::kHomePage]);
+  scene->BuildLevelsPage(scene->tabs->ndPages[StartScene::kLevelsPage]);
+  scene->BuildChallengePage(scene->tabs->ndPages[StartScene::kChallengePage]);
 }
 
 // Challenge levels are not open yet: a friendly note and the way back.
@@ -127,15 +136,8 @@ void BuildChallengeLobby() {
   back->onClick = [backComponent] { backComponent->OnBackClicked(); };
   Outline(Label(bar->node(), "lblTitle", "Challenge", 46, kInk, ui::kCenter, {0, 4}, {360, 70}));
 
-  UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 60}, {600, 560});
-  panel->raycastTarget = false;
-  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kCenter, {-90, 150}, {140, 140})->raycastTarget = false;
-  ui::Image(panel->node(), "iconCreate", kUI, "icon_create", ui::kCenter, {90, 150}, {140, 140})->raycastTarget = false;
-  Label(panel->node(), "lblTitle", "Challenge levels are coming", 40, kDarkInk, ui::kCenter, {0, 10}, {540, 60});
-  UIText* info = ui::Text(panel->node(), "lblInfo", "Soon you can play boards that other players made, and build your own.", 30,
-                          kDarkInk, ui::kCenter, {0, -60}, {500, 80});
-  info->wrap = true;
-  ui::Button(panel->node(), "OnHomeClicked", kUI, "btn_green", "Home", ui::kBottom, {0, 80}, {280, 100}, [] {
+  Node* panel = ChallengeTeaser(canvas, {0, 60}, 560);
+  ui::Button(panel, "OnHomeClicked", kUI, "btn_green", "Home", ui::kBottom, {0, 80}, {280, 100}, [] {
     ButtonSound();
     Engine::Get().LoadScene(StartScene::kSceneName);
   });
@@ -170,8 +172,9 @@ void StartScene::Start() {
   if (!audio->IsMusicPlaying()) audio->PlayMusicByKey("bg", true);
 
   lblLevel->text = "Level " + std::to_string(PlayerMan::Instance()->GetLevel());
-  ShowDiamonds(PlayerMan::Instance()->GetDiamonds());
-  TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateDiamonds, this, &StartScene::OnUpdateDiamonds);
+  RefreshLevels();
+  RefreshSkins();
+  TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateSkin, this, &StartScene::RefreshSkins);
 }
 
 void StartScene::OnDestroy() {
@@ -182,12 +185,6 @@ void StartScene::OnDestroy() {
   if (DialogManager::HasInstance()) DialogManager::Instance()->CloseAll();
   Utils::DoGC(false);
 }
-
-void StartScene::OnUpdateDiamonds(const std::any& data) {
-  if (auto* update = std::any_cast<DiamondsUpdate>(&data)) ShowDiamonds(update->diamonds);
-}
-
-void StartScene::ShowDiamonds(int diamonds) { lblDiamonds->text = Utils::GetCommaNum(diamonds, true); }
 
 void StartScene::PlayClicked() {
   ButtonSound();
@@ -208,6 +205,11 @@ void StartScene::ChallengeClicked() {
 void StartScene::SkinClicked() {
   ButtonSound();
   CorvaleSkinComponent::CreateAndPop(ItemType::SKIN);
+}
+
+void StartScene::WolfSkinClicked() {
+  ButtonSound();
+  CorvaleSkinComponent::CreateAndPop(ItemType::EGG_SKIN);
 }
 
 void StartScene::SettingClicked() {

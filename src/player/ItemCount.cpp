@@ -1,15 +1,19 @@
 #include "player/ItemCount.h"
 
+#include <algorithm>
+
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/PlayerMan.h"
+#include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/UIBuild.h"
 #include "shell/Constant.h"
 #include "shell/DialogComponent.h"
 #include "shell/TTEventDispatcher.h"
+#include "shell/TipsComponent.h"
 
 void ItemCount::Start() {
   TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateItem, this, &ItemCount::OnRefreshCount);
@@ -33,7 +37,13 @@ void ItemCount::OnRefreshCount() {
   if (!none && lblCount) lblCount->text = CountText(count);
 }
 
-int ItemCount::CurrentLevelId() { return GameMan::Instance()->levelConfig.id; }
+int ItemCount::CurrentLevelId() {
+  if (WormGameScene::Instance) return GameMan::Instance()->levelConfig.id;
+  // Past the last level Play opens the last one again.
+  int level = PlayerMan::Instance()->GetLevel();
+  int last = ConfigMan::Instance()->GetMaxLevel();
+  return last > 0 ? std::min(level, last) : level;
+}
 
 bool ItemCount::CanUseItem(int levelId) const {
   bool can = WormGameScene::Instance ? WormGameScene::Instance->CanUseItem(type) : true;
@@ -57,9 +67,15 @@ void ItemCount::OnUseItemClicked() {
 }
 
 void ItemCount::UseItemInScene() {
+  const int levelId = CurrentLevelId();
   if (type == ItemType::HINT)
-    PlayerMan::Instance()->SetItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), CurrentLevelId(), true);
-  if (WormGameScene::Instance) WormGameScene::Instance->UseItem(type);
+    PlayerMan::Instance()->SetItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), levelId, true);
+  if (WormGameScene::Instance) {
+    WormGameScene::Instance->UseItem(type);
+  } else if (type == ItemType::HINT) {
+    // Spent outside a level: say where the hint went.
+    TipsComponent::CreateAndPop(rt::Localization::Format("item_hint_ready", levelId));
+  }
 }
 
 ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos) {
@@ -87,6 +103,37 @@ ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType
   plus->bold = true;
 
   counter->ndCount = count->node();
+  counter->lblCount = label;
+  counter->ndAdd = add->node();
+  return counter;
+}
+
+ItemCount* ItemCount::CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
+                                 rt::Vec2 pos) {
+  using namespace rt;
+  const std::string atlas = std::string(kGamePrefix) + "UI";
+  UIButton* button = ui::Button(parent, name, atlas, "panel_dark", "", anchor, pos, {132, 76}, nullptr);
+  Node* root = button->node();
+  root->GetComponent<UIImage>()->color = Color(1, 1, 1, 0.85f);
+  auto* counter = root->AddComponent<ItemCount>();
+  counter->type = type;
+  button->onClick = [counter] { counter->OnUseItemClicked(); };
+
+  const PropConfig* prop = ConfigMan::Instance()->GetPropItemConfig(type);
+  UIImage* icon = ui::Image(root, "spIcon", atlas, "", ui::kLeft, {38, 0}, {56, 56});
+  icon->sprite = prop ? prop->GetSprite() : nullptr;
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+
+  Node* count = ui::Rect(root, "ndCount", ui::kRight, {-38, 0}, {64, 56});
+  UIText* label = ui::Text(count, "lblCount", "", 36, Color::Rgb(255, 255, 255), ui::kCenter, {0, 2}, {64, 56});
+  label->bold = true;
+  UIImage* add = ui::Image(root, "ndAdd", atlas, "btn_green", ui::kRight, {-36, 0}, {44, 44});
+  add->raycastTarget = false;
+  UIText* plus = ui::Text(add->node(), "Text", "+", 38, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {40, 40});
+  plus->bold = true;
+
+  counter->ndCount = count;
   counter->lblCount = label;
   counter->ndAdd = add->node();
   return counter;

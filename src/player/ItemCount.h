@@ -27,13 +27,17 @@ class ItemCount : public rt::Component {
   static std::string CountText(int count);
   // Whether the kind may be spent now on that level; a hint already shown there may not.
   bool CanUseItem(int levelId) const;
+  // The level an item goes to: the one being played, or outside a level the one Play opens.
+  static int CurrentLevelId();
   void OnUseItemClicked();
   void UseItemInScene();
 
   // A booster button named `name` carrying the counter for `type`, under parent.
   static ItemCount* Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos);
+  // The same as a small pill for a top bar, matching the balance display beside it.
+  static ItemCount* CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
+                               rt::Vec2 pos);
 
  private:
-  static int CurrentLevelId();
   bool listening_ = false;
 };
