@@ -182,9 +182,7 @@ Node* BuildFullscreenAdView(Node* parent, bool rewarded, double seconds, std::fu
   fillRect->pivot = {0, 0.5f};
   rt::DoValue(0, 640, seconds, [fillRect](float w) { fillRect->sizeDelta.x = w; }, fill)->SetEase(rt::Ease::Linear);
 
-  Node* icon = Box(card, "ndAdIcon", Color::Rgb(84, 170, 70), ui::kCenter, {-226, -136}, {132, 132});
-  Box(icon, "rim", Color::Rgb(110, 190, 90), ui::kTop, {0, -6}, {132, 12});
-  Sheep(icon, "ndIconSheep", ui::kBottom, {-8, 28}, 0.62f);
+  BuildAppIcon(card, "ndAdIcon", ui::kCenter, {-226, -136}, 132);
   Label(card, "lblAdTitle", "Corvale Ad", 50, kInk, ui::kCenter, {66, -94}, {420, 62}, true, UIText::Align::Left);
   Label(card, "lblAdText", "Fence the wolves. Save the sheep.", 28, kGrey, ui::kCenter, {66, -142}, {420, 40}, false,
         UIText::Align::Left);
@@ -206,6 +204,14 @@ Node* BuildFullscreenAdView(Node* parent, bool rewarded, double seconds, std::fu
   cd->closeLabel = close->node()->Find("Text")->GetComponent<UIText>();
   cd->Update(0);
   return root;
+}
+
+Node* BuildAppIcon(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size) {
+  Node* icon = Box(parent, name, Color::Rgb(84, 170, 70), anchor, pos, {size, size});
+  const float k = size / 132;
+  Box(icon, "rim", Color::Rgb(110, 190, 90), ui::kTop, {0, -6 * k}, {size, 12 * k});
+  Sheep(icon, "ndIconSheep", ui::kBottom, {-8 * k, 28 * k}, 0.62f * k);
+  return icon;
 }
 
 Node* BuildBannerView(Node* parent, std::function<void()> onClick) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/AdSdk.h"
 #include "runtime/Component.h"
@@ -38,6 +39,9 @@ class AdCountdown : public rt::Component {
 // countdown "lblAdCountdown", the close button "btnAdClose" and the call to action "btnAdInstall".
 rt::Node* BuildFullscreenAdView(rt::Node* parent, bool rewarded, double seconds, std::function<void()> onClose,
                                 std::function<void()> onClick);
+
+// The game's icon as the house ads draw it: a sheep on a green tile, `size` units square.
+rt::Node* BuildAppIcon(rt::Node* parent, const std::string& name, rt::Vec2 anchor, rt::Vec2 pos, float size);
 
 // The banner strip; the creative "btnAdBanner" shows once an ad has loaded.
 rt::Node* BuildBannerView(rt::Node* parent, std::function<void()> onClick);

@@ -1,6 +1,7 @@
 #include "platform/DesktopBridge.h"
 
 #include "platform/AnalyticsLog.h"
+#include "platform/DesktopReviewPrompt.h"
 
 #include <fstream>
 #include <functional>
@@ -130,10 +131,7 @@ DesktopBridge::Answer DesktopBridge::Dispatch(Result kind, const std::string& me
       {"vibrate", {Result::None, 1, none([](DesktopBridge& b, const BridgeArgs& a) { b.Vibrate(a[0], 0); })}},
       {"facebookLogin", {Result::None, 0, none([](DesktopBridge& b, const BridgeArgs&) { b.FacebookLogin(); })}},
       {"facebookShare", {Result::None, 3, none([](DesktopBridge& b, const BridgeArgs& a) { b.FacebookShare(a); })}},
-      {"launchAppReview", {Result::None, 0, none([](DesktopBridge&, const BridgeArgs&) {
-                             // No review prompt here: the store page is where reviews are written.
-                             Open("launchAppReview", StorePageUrl(kAppPackage));
-                           })}},
+      {"launchAppReview", {Result::None, 0, none([](DesktopBridge& b, const BridgeArgs&) { b.LaunchAppReview(); })}},
       {"sendEmail", {Result::None, 3, none([](DesktopBridge& b, const BridgeArgs& a) { b.SendEmail(a); })}},
       {"openApplicationMarket",
        {Result::None, 1, none([](DesktopBridge& b, const BridgeArgs& a) { b.OpenMarket(a[0]); })}},
@@ -283,6 +281,11 @@ void DesktopBridge::SendEmail(const BridgeArgs& args) {
     return;
   }
   Open("sendEmail", MailtoUrl(args[0], args[1], args[2]));
+}
+
+void DesktopBridge::LaunchAppReview() {
+  // As the phone's review sheet, an in-game prompt; the browser opens only for a tap on Rate.
+  DesktopReviewPrompt::Show(kAppName, [] { Open("launchAppReview", StorePageUrl(kAppPackage)); });
 }
 
 void DesktopBridge::OpenMarket(const std::string& packageName) {

@@ -9,7 +9,9 @@ namespace platform {
 // The HubKit class as this machine can answer it:
 // - analytics ("trackEvent", "trackLogin", "setTrackValue") become JSON lines in
 //   DataDir()/analytics.jsonl: {"t", "method", "event", "params"};
-// - mail, store page, review and system share open links through rt::SystemInfo::OpenUrl;
+// - mail, store page and system share open links through rt::SystemInfo::OpenUrl;
+// - the in-app review is an in-game prompt (DesktopReviewPrompt) that opens the store page only
+//   when the player taps Rate;
 // - vibrations are logged and counted; device queries come from the build, the machine id and
 //   development settings in storage;
 // - the social network answers through "NativeCallBack" that none is available, unless the
@@ -20,6 +22,7 @@ class DesktopBridge : public BridgeBackend {
  public:
   // The desktop build's application id, the phone package's name.
   static constexpr const char* kAppPackage = "com.orvane.corvale";
+  static constexpr const char* kAppName = "Corvale";
   // Settings read from storage.
   static constexpr const char* kNotchKey = "dev_notch_screen";
   static constexpr const char* kPadKey = "dev_is_pad";
@@ -58,6 +61,7 @@ class DesktopBridge : public BridgeBackend {
   void FacebookLogin();
   void FacebookShare(const BridgeArgs& args);
   void SendEmail(const BridgeArgs& args);
+  void LaunchAppReview();
   void OpenMarket(const std::string& packageName);
   void SystemShare(const BridgeArgs& args);
   std::string DeviceId();
