@@ -11,74 +11,82 @@ int CellSet::Count() const {
   return n;
 }
 
-PathFinder::PathFinder() {
-  head_.fill(-1);
-  tail_.fill(-1);
+PathFinder::PathFinder() = default;
+
+const CellSet& PathFinder::expanded() const {
+  // Each column's 24 rows are consecutive bits of the padded set, and of the board's.
+  auto bitsAt = [](const uint64_t* words, int first) {
+    const int w = first >> 6, b = first & 63;
+    uint64_t v = words[w] >> b;
+    if (b > 64 - kBoardSize) v |= words[w + 1] << (64 - b);
+    return v & ((uint64_t{1} << kBoardSize) - 1);
+  };
+  expanded_.Clear();
+  for (int x = 0; x < kBoardSize; ++x) {
+    const uint64_t column = bitsAt(expandedBits_.data(), PaddedIndex(x, 0));
+    const int at = CellIndex(x, 0), w = at >> 6, b = at & 63;
+    expanded_.bits[w] |= column << b;
+    if (b > 64 - kBoardSize) expanded_.bits[w + 1] |= column >> (64 - b);
+  }
+  return expanded_;
 }
 
 PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path) {
   ++searches_;
   if (++stamp_ == 0) {
-    openStamp_.fill(0);
-    closedStamp_.fill(0);
+    cells_.fill(CellState{});
     stamp_ = 1;
   }
   const uint16_t stamp = stamp_;
   path[0] = src;
+  lastSource_ = src;
+  lastFailed_ = false;
   if (!InStorage(src.x, src.y)) return {false, 1};
 
-  Slot* const slots = slots_.data();
-  const int dx = dst.x, dy = dst.y;
-  const int sx = src.x, sy = src.y;
+  const int8_t* g = grid.data();
+  CellState* const state = cells_.data();
+  int16_t* const cellOf = slotCell_.data();
+  int16_t* const parentOf = slotParent_.data();
+  uint64_t* const expandedBits = expandedBits_.data();
+  const int dx = dst.x, dy = dst.y, sx = src.x, sy = src.y;
+  const int target = PaddedIndex(dx, dy);
 
-  int lo = kMaxFn, hi = -1;  // the f buckets in use
-  auto push = [&](int slot) {
-    const int f = slots[slot].fn;
-    slots[slot].next = -1;
-    if (head_[f] < 0)
-      head_[f] = static_cast<int16_t>(slot);
-    else
-      slots[tail_[f]].next = static_cast<int16_t>(slot);
-    tail_[f] = static_cast<int16_t>(slot);
-    if (f < lo) lo = f;
-    if (f > hi) hi = f;
-  };
+  // Queue `now` holds the nodes of f, the other those of f + 2, each in creation order.
+  int16_t* q[2] = {queue_[0].data(), queue_[1].data()};
+  int head[2] = {0, 0}, tail[2] = {0, 0};
+  int now = 0;
+  int f = std::abs(sx - dx) + std::abs(sy - dy);
 
   const int startCell = PaddedIndex(sx, sy);
-  const int h0 = std::abs(sx - dx) + std::abs(sy - dy);
-  slots[0] = Slot{static_cast<int16_t>(startCell), -1, 0, static_cast<int16_t>(h0), -1, src.x, src.y};
-  openSlot_[startCell] = 0;
-  openStamp_[startCell] = stamp;
-  push(0);
-  int minFn = h0;
+  cellOf[0] = static_cast<int16_t>(startCell);
+  parentOf[0] = -1;
+  state[startCell] = CellState{stamp, 0, 0, 0, static_cast<int16_t>(f)};
+  q[now][tail[now]++] = 0;
   int slotCount = 1;
 
   int best = 0;
   int bestToDist = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy);
   int bestFromStart = 0;
   int found = -1;
+  int64_t expanded = 0;
 
   for (;;) {
-    // The open node with the smallest f, the first made among equals.
-    int cur = -1;
-    for (; minFn <= hi; ++minFn) {
-      int16_t& head = head_[minFn];
-      while (head >= 0) {
-        const int slot = head;
-        head = slots[slot].next;
-        const int cell = slots[slot].cell;
-        if (openStamp_[cell] != stamp || openSlot_[cell] != slot) continue;  // replaced or closed
-        cur = slot;
-        break;
-      }
-      if (cur >= 0) break;
+    if (head[now] == tail[now]) {
+      // This f is done: go on with f + 2.
+      head[now] = tail[now] = 0;
+      now ^= 1;
+      f += 2;
+      if (head[now] == tail[now]) break;
     }
-    if (cur < 0) break;
-    const int cx = slots[cur].x, cy = slots[cur].y;
-    if (cx == dx && cy == dy) {
+    const int cur = q[now][head[now]++];
+    const int cell = cellOf[cur];
+    CellState& here = state[cell];
+    if (here.closed || here.slot != cur) continue;  // closed, or replaced by a better node
+    if (cell == target) {
       found = cur;
       break;
     }
+    const int cx = cell / kPadded - 1, cy = cell % kPadded - 1;
     if (trackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
@@ -88,38 +96,39 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
         bestToDist = e;
       }
     }
-    const int cell = slots[cur].cell;
-    closedStamp_[cell] = stamp;
-    openStamp_[cell] = 0;
-    expanded_.Add(cx, cy);
-    ++expansions_;
-    const int gn = slots[cur].gn + 1;
+    here.closed = 1;
+    expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
+    ++expanded;
 
-    auto visit = [&](int next, int nx, int ny, bool open) {
-      if (!open || closedStamp_[next] == stamp) return;
-      const int fn = gn + std::abs(nx - dx) + std::abs(ny - dy);
-      if (openStamp_[next] == stamp && fn >= slots[openSlot_[next]].fn) return;  // dropped
+    // Left, right, down, up; a step towards the destination keeps f, one away adds 2.
+    auto visit = [&](int next, bool passable, bool toward) __attribute__((always_inline)) {
+      if (!passable) return;
+      CellState& there = state[next];
+      const int fn = toward ? f : f + 2;
+      if (there.stamp == stamp && (there.closed || fn >= there.fn)) return;  // closed, or dropped
       const int slot = slotCount++;
-      slots[slot] = Slot{static_cast<int16_t>(next), static_cast<int16_t>(cur), static_cast<int16_t>(gn),
-                         static_cast<int16_t>(fn), -1, static_cast<int8_t>(nx), static_cast<int8_t>(ny)};
-      openSlot_[next] = static_cast<int16_t>(slot);
-      openStamp_[next] = stamp;
-      push(slot);
-      if (fn < minFn) minFn = fn;
+      cellOf[slot] = static_cast<int16_t>(next);
+      parentOf[slot] = static_cast<int16_t>(cur);
+      there = CellState{stamp, 0, 0, static_cast<int16_t>(slot), static_cast<int16_t>(fn)};
+      const int side = toward ? now : now ^ 1;
+      q[side][tail[side]++] = static_cast<int16_t>(slot);
     };
-    const int8_t* g = grid.data();
-    visit(cell - kPadded, cx - 1, cy, g[cell - kPadded] == kFree);
-    visit(cell + kPadded, cx + 1, cy, g[cell + kPadded] == kFree);
-    visit(cell - 1, cx, cy - 1, g[cell - 1] == kFree || g[cell - 1] == kLaneDown);
-    visit(cell + 1, cx, cy + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp);
+    visit(cell - kPadded, g[cell - kPadded] == kFree, cx > dx);
+    visit(cell + kPadded, g[cell + kPadded] == kFree, cx < dx);
+    visit(cell - 1, g[cell - 1] == kFree || g[cell - 1] == kLaneDown, cy > dy);
+    visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
   }
-  for (int f = lo; f <= hi; ++f) head_[f] = tail_[f] = -1;
+  expansions_ += expanded;
+  lastFailed_ = found < 0;
 
   const int end = found >= 0 ? found : best;
   int length = 0;
-  for (int s = end; s >= 0; s = slots[s].parent) ++length;
+  for (int s = end; s >= 0; s = parentOf[s]) ++length;
   int i = length;
-  for (int s = end; s >= 0; s = slots[s].parent) path[--i] = Cell{slots[s].x, slots[s].y};
+  for (int s = end; s >= 0; s = parentOf[s]) {
+    const int c = cellOf[s];
+    path[--i] = Cell{static_cast<int8_t>(c / kPadded - 1), static_cast<int8_t>(c % kPadded - 1)};
+  }
   return {found >= 0, length};
 }
 

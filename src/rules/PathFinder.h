@@ -58,34 +58,43 @@ class PathFinder {
 
   // Every cell any search has expanded since the last ClearExpanded: a stake elsewhere (and not
   // beside one of them) cannot change those searches.
-  const CellSet& expanded() const { return expanded_; }
-  void ClearExpanded() { expanded_.Clear(); }
+  const CellSet& expanded() const;
+  void ClearExpanded() { expandedBits_.fill(0); }
+  // After a failed search: whether it reached the cell. A failed search has expanded every cell
+  // reachable from its start, so a cell it did not reach cannot be reached from there.
+  bool LastSearchFailedFrom(Cell src) const { return lastFailed_ && lastSource_ == src; }
+  bool LastSearchReached(Cell c) const {
+    const CellState& s = cells_[PaddedIndex(c.x, c.y)];
+    return s.stamp == stamp_ && s.closed;
+  }
   int64_t searches() const { return searches_; }
   int64_t expansions() const { return expansions_; }
 
  private:
   static constexpr int kMaxNodes = kCells * 4 + 8;
-  static constexpr int kMaxFn = 1024;
 
-  struct Slot {
-    int16_t cell;    // padded index
-    int16_t parent;  // slot of the parent, -1 for the start
-    int16_t gn;
+  // With unit steps and the Manhattan estimate, a node made from one of f either keeps f (a step
+  // towards the destination) or has f + 2; so the open list is two first-in first-out queues,
+  // for f and f + 2, each in creation order. A replaced node stays queued and is skipped.
+  std::array<int16_t, kMaxNodes> slotCell_;    // padded index
+  std::array<int16_t, kMaxNodes> slotParent_;  // -1 for the start
+  std::array<int16_t, kMaxNodes> queue_[2];
+  // Per padded cell, valid when stamped with the current search's number: closed, or open with
+  // that slot of that f.
+  struct CellState {
+    uint16_t stamp;
+    uint8_t closed;
+    uint8_t pad;
+    int16_t slot;
     int16_t fn;
-    int16_t next;    // next slot in the same f bucket
-    int8_t x, y;
   };
-
-  std::array<Slot, kMaxNodes> slots_;
-  // Per padded cell: its open slot and whether it is closed, valid when stamped with the
-  // current search's number.
-  std::array<int16_t, kPaddedCells> openSlot_;
-  std::array<uint16_t, kPaddedCells> openStamp_{};
-  std::array<uint16_t, kPaddedCells> closedStamp_{};
+  std::array<CellState, kPaddedCells> cells_{};
   uint16_t stamp_ = 0;
-  std::array<int16_t, kMaxFn> head_;
-  std::array<int16_t, kMaxFn> tail_;
-  CellSet expanded_;
+  bool lastFailed_ = false;
+  Cell lastSource_;
+  // Expanded cells by padded index; expanded() turns them into board cells.
+  std::array<uint64_t, (kPaddedCells + 63) / 64> expandedBits_{};
+  mutable CellSet expanded_;
   int64_t searches_ = 0;
   int64_t expansions_ = 0;
 };

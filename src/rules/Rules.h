@@ -23,7 +23,8 @@
 // wolves hunt along whole paths; rafts, holes and meetings as the board has always played them.
 // Time is integer microseconds, every wait one step (kStepMicros); nothing reads a clock.
 // A view can replay a run from the events alone: StakeHit, WalksStart, Step and RaftStep (0.1 s
-// move tweens beginning at the event's time), Met, Fell, SheepFailed, ReachedGrass, Result. Walks
+// move tweens beginning at the event's time; Arrived at their end), Met, Fell, SheepFailed,
+// ReachedGrass, Result. Walks
 // may go on after the Result event; RunResult::settledMicros is the last move's end.
 //
 // For a solver

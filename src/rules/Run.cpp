@@ -93,6 +93,7 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   decided_ = false;
   searchCount_ = searchSheepCount_ = pendingWolfTurns_ = 0;
   gridVersion_ = 0;
+  lastFindVersion_ = ~0u;  // the path finder's last search was on another board
   if (++cacheGen_ == 0) {
     for (CacheEntry& e : cache_) e.gen = 0;
     cacheGen_ = 1;
@@ -332,7 +333,30 @@ double RunContext::Distance(int walker, bool grassTarget, int target) const {
 }
 
 int RunContext::Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* path) {
+  if (!options.searchLog) return SearchOnce(src, dst, trackFail, success, path);
+  const int64_t reused = result_.reused;
+  const int length = SearchOnce(src, dst, trackFail, success, path);
+  options.searchLog->push_back({grid_, src, dst, trackFail, result_.reused != reused});
+  return length;
+}
+
+int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Cell* path) {
   ++result_.searches;
+  auto find = [&] {
+    lastFindVersion_ = gridVersion_;
+    const PathFinder::Result r = finder_.Find(grid_, src, dst, trackFail, path);
+    success = r.success;
+    return r;
+  };
+  if (!options.reusePaths) return find().length;
+  // A failed search from here on this grid reached everything reachable; a cell it did not reach
+  // fails too, and without the closest approach there is nothing to walk but the start.
+  if (!trackFail && lastFindVersion_ == gridVersion_ && finder_.LastSearchFailedFrom(src) && !finder_.LastSearchReached(dst)) {
+    ++result_.reused;
+    success = false;
+    path[0] = src;
+    return 1;
+  }
   const uint32_t key = static_cast<uint32_t>(CellIndex(src.x, src.y)) | static_cast<uint32_t>(CellIndex(dst.x, dst.y)) << 10 |
                        gridVersion_ << 20;
   uint32_t h = (key * 2654435761u) >> (32 - 11);
@@ -357,8 +381,7 @@ int RunContext::Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* 
     slot = &e;  // a failure asked again with its closest approach wanted
     break;
   }
-  const PathFinder::Result r = finder_.Find(grid_, src, dst, trackFail, path);
-  success = r.success;
+  const PathFinder::Result r = find();
   if (slot && cacheUsed_ < kCacheSlots / 2) {
     const bool keepPath = r.success || trackFail;
     const size_t cells = keepPath ? static_cast<size_t>(r.length) : 0;
@@ -400,6 +423,8 @@ RunContext::Choice RunContext::Choose(int walker, bool grassTargets, Cell* path)
   for (int i = 0; i < n; ++i) {
     const int t = keys[i].id;
     const Cell dst = grassTargets ? grassCell_[t] : walkers_[t].cell;
+    // Only a strictly shorter path could win, and none is shorter than the straight steps.
+    if (t != nearest && std::abs(dst.x - src.x) + std::abs(dst.y - src.y) + 1 >= bestLength) continue;
     bool success = false;
     const int length = Search(src, dst, t == nearest, success, current);
     if (success) {
@@ -471,6 +496,7 @@ void RunContext::StepDone(int walker) {
   const Cell to = paths_[static_cast<size_t>(walker) * kCells + w.next];
   self.cell = to;
   result_.walked.Add(to.x, to.y);
+  Emit(EventType::Arrived, self.piece, -1, to, to);
   if (w.purpose == Purpose::SheepWalk) {
     // Every wolf that has not fallen, stopped ones too.
     for (int i = sheepCount_; i < static_cast<int>(walkers_.size()); ++i)

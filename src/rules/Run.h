@@ -24,6 +24,7 @@ enum class EventType : uint8_t {
   WalksStart,    // hammering is over; rafts know their lanes, walkers set off
   Step,          // piece moves from -> to in kStepMicros (a move tween beginning now); it draws
                  // at row to.y from now on
+  Arrived,       // piece now stands on `to` (a Step's end: its cell for meetings and holes)
   RaftStep,      // piece (a raft) carries its rider from -> to in kStepMicros
   Met,           // piece (a wolf) and other (a sheep) fight; `to` is where the wolf is drawn
   Fell,          // piece fell into other (a hole) at `to`: the hole shows filled, the piece is
@@ -77,9 +78,22 @@ struct RunResult {
   int64_t reused = 0;    // searches answered from an earlier identical one
 };
 
+// One path search of a run, as the run asked it.
+struct SearchQuery {
+  PassGrid grid;
+  Cell from, to;
+  bool trackFail = false;
+  bool reused = false;  // answered from an identical earlier search of the run
+};
+
 struct RunOptions {
   bool recordEvents = true;
+  // Answer a search from an identical earlier one of the same run (same walker cell, target
+  // cell and grid); off only to measure what that saves.
+  bool reusePaths = true;
   int64_t maxMicros = 600 * 1000000LL;  // game time after Run before giving up
+  // When set, every search is appended here (for measuring the path finder on real queries).
+  std::vector<SearchQuery>* searchLog = nullptr;
 };
 
 // Plays runs, one after another, reusing its buffers: after the first few runs nothing is
@@ -126,6 +140,7 @@ class RunContext {
 
   Choice Choose(int walker, bool grassTargets, Cell* path);
   int Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
+  int SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
   double Distance(int walker, bool grassTarget, int target) const;
 
   void Schedule(int walker, Action action);
@@ -180,6 +195,7 @@ class RunContext {
   CellSet extraStakes_;
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;
+  uint32_t lastFindVersion_ = ~0u;  // the grid version of the path finder's last search
   bool wolfSearchedSheep_ = false;
   bool sheepSearchedGrass_ = true;
   bool decided_ = false;
