@@ -13,6 +13,8 @@
 #include "board/ElementView.h"
 #include "board/GameSceneBuilder.h"
 #include "board/WormGameScene.h"
+#include "flow/CorvaleFailComponent.h"
+#include "flow/CorvaleSuccessComponent.h"
 #include "flow/GameMan.h"
 
 namespace {
@@ -70,6 +72,34 @@ TEST_F(ResultScene, ASkinLentAfterLevelSixIsOnTheBoardOfLevelSeven) {
     EXPECT_EQ(wolves.front()->node()->GetComponent<WolfAnim>()->ShownFrame().rfind(
                   "element_wolf" + std::to_string(wolfTrial) + "_", 0),
               0u);
+}
+
+// Once the pacing allows an interstitial at the end of a level, the result dialog follows it.
+TEST_F(ResultScene, TheResultDialogOpensAfterTheInterstitialAtTheEndOfALevel) {
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    Restart();
+    StartAds();
+    Advance(30);
+    PlayerMan::Instance()->SetLevel(4);
+    GameMan::Instance()->currentLevel = 4;
+    rt::Engine::Get().LoadScene("GameScene");
+    Frame();
+    auto result = Run(win ? Solution(4) : std::vector<std::string>{"wait 0.5"}, {"click btnRun"});
+    ASSERT_EQ(result.exitCode, 0) << result.message;
+
+    for (int i = 0; i < 3000 && !Network().IsFullscreenAdShowing(); ++i) Frame();
+    ASSERT_TRUE(Network().IsFullscreenAdShowing());
+    EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+    for (int i = 0; i < 3000 && Network().IsFullscreenAdShowing(); ++i) Frame();
+    ASSERT_FALSE(Network().IsFullscreenAdShowing());
+    EXPECT_EQ(PlayerMan::Instance()->player.interstitialAdCount, 1);
+    Advance(1);
+    if (win)
+      EXPECT_NE(Top<CorvaleSuccessComponent>(), nullptr);
+    else
+      EXPECT_NE(Top<CorvaleFailComponent>(), nullptr);
+  }
 }
 
 }  // namespace

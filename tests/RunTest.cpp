@@ -1,6 +1,9 @@
 // The run: hammering, target choice, walks, meetings, holes and rafts, on the real scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "BoardTestKit.h"
 #include "board/ElementParts.h"
 #include "board/LevelRunner.h"
@@ -112,6 +115,47 @@ TEST(Run, EqualDistancesFollowTheListSort) {
   EXPECT_EQ(grasses[3]->brickPos, (BrickPos{10, 3}));
 }
 
+TEST(Run, LongTargetListsAreSortedByDistanceToo) {
+  World w;
+  const BrickPos from{12, 12};
+  // Cells all over the board, in a scattered order (37 is prime to 576).
+  std::vector<BrickPos> scattered;
+  for (int i = 1; scattered.size() < 60; ++i) {
+    BrickPos p{(i * 37) % 576 % 24, (i * 37) % 576 / 24};
+    if (!(p == from)) scattered.push_back(p);
+  }
+  // Two rings of equal distances around the sheep: 5 and 7.07 cells.
+  std::vector<BrickPos> rings;
+  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{5, 0}, {1, 7},  {0, 5},  {-7, 1}, {-5, 0}, {-1, -7}, {0, -5},
+                                                        {7, -1}, {3, 4}, {5, 5},  {-4, 3}, {-5, 5}, {-3, -4}, {-5, -5},
+                                                        {4, -3}, {5, -5}, {4, 3}, {7, 1},  {-3, 4}, {-1, 7}, {-4, -3},
+                                                        {-7, -1}, {3, -4}, {1, -7}})
+    rings.push_back({from.x + dx, from.y + dy});
+  const struct {
+    const char* name;
+    std::vector<BrickPos> cells;
+  } cases[] = {{"17 scattered", {scattered.begin(), scattered.begin() + 17}},
+               {"60 scattered", scattered},
+               {"24 on two rings", rings}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BrickConfig> bricks{B(kSheep, from.x, from.y)};
+    for (const BrickPos& p : c.cells) bricks.push_back(B(kGrass, p.x, p.y));
+    WormGameScene* s = w.Load(Level(bricks));
+    ElementView* sheep = First(WormType::Sheep);
+    std::vector<ElementView*> list = s->board.GetElementList(WormType::Grass);
+    ASSERT_EQ(list.size(), c.cells.size());
+    std::vector<ElementView*> before = list;
+    s->run.SortElements(list, sheep);
+    for (size_t i = 1; i < list.size(); ++i)
+      EXPECT_LE(s->run.ViewDistance(sheep, list[i - 1]), s->run.ViewDistance(sheep, list[i])) << i;
+    std::sort(before.begin(), before.end());
+    std::vector<ElementView*> after = list;
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);  // the same targets, each once
+  }
+}
+
 TEST(Run, MeetingsWithinOneStep) {
   World w;
   // The sheep steps into the cell the wolf is leaving: they swap cells and meet.
@@ -121,11 +165,15 @@ TEST(Run, MeetingsWithinOneStep) {
   World::Advance(0.11);
   EXPECT_TRUE(s->run.wolfSearchedSheep);
   EXPECT_TRUE(First(WormType::Sheep)->stopMoving);
+  EXPECT_TRUE(First(WormType::Wolf)->stopMoving);
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{9, 10}));
+  EXPECT_EQ(First(WormType::Wolf)->brickPos, (BrickPos{10, 10}));
   EXPECT_NE(s->node()->parent()->Find("FightAnim"), nullptr);
   EXPECT_EQ(AudioPlayer::Instance()->CountPlayed("fight2"), 1);
   TraceUntilEnd(First(WormType::Sheep));
   EXPECT_EQ(s->gameStep, GameStep::End);
+  EXPECT_EQ(First(WormType::Wolf)->brickPos, (BrickPos{10, 10}));  // both stood still
+  EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{9, 10}));
 
   // A wolf stepping into the cell its sheep has just left does not meet it.
   s = w.Load(Level({B(kSheep, 10, 10), B(kGrass, 16, 10), B(kWolf, 9, 10)}));
