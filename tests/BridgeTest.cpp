@@ -14,6 +14,7 @@
 #include "helpers/Files.h"
 #include "helpers/FreshWorld.h"
 #include "platform/DesktopBridge.h"
+#include "platform/DesktopReviewPrompt.h"
 #include "platform/NativeBridge.h"
 #include "runtime/Engine.h"
 #include "runtime/Hash.h"
@@ -112,7 +113,10 @@ TEST_F(BridgeTest, EveryMethodOfTheClassIsAnsweredOnTheDesktop) {
        None,
        {},
        [this](int, const std::string&) {
-         EXPECT_EQ(OpenedUrl(), "https://play.google.com/store/apps/details?id=com.orvane.corvale");
+         // An in-game prompt; nothing is opened until the player taps Rate (ReviewPromptTest).
+         EXPECT_TRUE(platform::DesktopReviewPrompt::IsShowing());
+         EXPECT_EQ(Log().find("system: opening"), std::string::npos);
+         platform::DesktopReviewPrompt::Close();
        }},
       {"sendEmail",
        None,

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestKit.h"
-#include "flow/GameMan.h"
 #include "flow/LevelMan.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/ItemCount.h"
 #include "runtime/UIGraphic.h"
 #include "shell/Constant.h"
 #include "shell/TTEventDispatcher.h"
+#include "shell/TipsComponent.h"
 
 namespace {
 using namespace storekit;
@@ -72,9 +72,10 @@ TEST_F(ItemCountTest, PressSpendsOneInTheLevelOrOpensTheItemShop) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    GameMan::Instance()->levelConfig.id = 12;
-    LevelMan::Instance()->playingChallenge = row.challenge;
+    // Outside a level the counter serves the level Play opens.
     PlayerMan* pm = PlayerMan::Instance();
+    pm->SetLevel(12);
+    LevelMan::Instance()->playingChallenge = row.challenge;
     if (row.hintShownOnBuiltIn12) pm->SetItemUse(ItemType::HINT, false, 12, true);
     SetCount(row.type, row.count);
     ItemCount* counter = Counter(row.type);
@@ -89,6 +90,30 @@ TEST_F(ItemCountTest, PressSpendsOneInTheLevelOrOpensTheItemShop) {
     EXPECT_EQ(pm->IsItemUse(ItemType::HINT, row.challenge, 12), row.hintFlagAfter);
     EXPECT_FALSE(pm->IsItemUse(ItemType::STEP_BACK, row.challenge, 12));
     EXPECT_EQ(counter->CanUseItem(12), row.type == ItemType::STEP_BACK || !row.hintFlagAfter);
+  }
+}
+
+TEST_F(ItemCountTest, OutsideALevelAHintGoesToTheLevelPlayOpensAndSaysSo) {
+  const int last = ConfigMan::Instance()->GetMaxLevel();
+  ASSERT_GT(last, 5);
+  struct Row {
+    int progress;
+    int level;  // where the hint goes
+  };
+  // A player who cleared every level plays the last one again.
+  for (Row row : {Row{5, 5}, Row{last, last}, Row{last + 1, last}}) {
+    SCOPED_TRACE(row.progress);
+    Restart();
+    PlayerMan* pm = PlayerMan::Instance();
+    pm->SetLevel(row.progress);
+    SetCount(ItemType::HINT, 1);
+    Counter(ItemType::HINT);
+    const int toasts = TipsComponent::popCount;
+    Click("btnItem");
+    EXPECT_EQ(pm->GetItemCount(ItemType::HINT), 0);
+    EXPECT_TRUE(pm->IsItemUse(ItemType::HINT, false, row.level));
+    EXPECT_EQ(TipsComponent::popCount, toasts + 1);
+    EXPECT_EQ(TipsComponent::lastTips, rt::Localization::Format("item_hint_ready", row.level));
   }
 }
 
