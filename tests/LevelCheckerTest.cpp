@@ -121,3 +121,21 @@ TEST(LevelChecker, CommandLine) {
   EXPECT_EQ(run("verify", &usage), 2);
   EXPECT_EQ(usage, "");
 }
+
+TEST(LevelChecker, WholeFootprintsAndSolutionStakesMustLieOnTheBoard) {
+  World w;
+  TempDir dir;
+  std::string table = "[" +
+      // Anchors on the board, footprints not: a 3 x 3 grass in the top-right corner, a river over the edge.
+      Level(1, kSheepAndWolf + R"(, {"x": 7, "y": 7, "id": 27})", 2, kCorner) + "," +
+      Level(2, kSheepAndWolf + R"(, {"x": 7, "y": 3, "id": 12})", 2, kCorner) + "," +
+      // The ends of the 32-bit range are no overflow, only a cell off the board.
+      Level(3, kSheepAndWolf, 2, R"({"x": -2147483648, "y": 2147483647}, {"x": 1, "y": 0})") + "]";
+  std::ostringstream out;
+  EXPECT_EQ(LevelChecker::CheckFiles({Write(dir, "levels.json", table)}, out), 1);
+  EXPECT_EQ(out.str(),
+            "level 1 FAILED: brick of kind 27 at (7, 7) (3x3) reaches off the board at (8, 8)\n"
+            "level 2 FAILED: brick of kind 12 at (7, 3) (3x1) reaches off the board at (8, 3)\n"
+            "level 3 FAILED: solution stake at (-2147483648, 2147483647) is off the board\n"
+            "0 passed, 3 failed\n");
+}

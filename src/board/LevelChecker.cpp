@@ -11,15 +11,12 @@
 #include "board/LevelRunner.h"
 #include "config/ConfigJson.h"
 #include "config/ConfigMan.h"
+#include "rules/LevelValidator.h"
 #include "runtime/Json.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 
 namespace {
-
-constexpr int kMaxBoard = 24;
-
-std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string s;
@@ -38,24 +35,12 @@ std::vector<std::string> LevelChecker::Check(const LevelConfig& level, int posit
   std::vector<std::string> faults;
   if (position > 0 && level.id != position)
     faults.push_back("id " + std::to_string(level.id) + " stands at place " + std::to_string(position));
-  if (level.width < 1 || level.width > kMaxBoard || level.height < 1 || level.height > kMaxBoard)
-    faults.push_back("board " + std::to_string(level.width) + "x" + std::to_string(level.height) + " is not within 1..24");
-
-  ConfigMan* cm = ConfigMan::Instance();
-  for (const BrickConfig& b : level.bricks) {
-    if (!cm->GetElementDetailConfig(b.id))
-      faults.push_back("brick at " + Cell(b.x, b.y) + " names unknown element kind " + std::to_string(b.id));
-    if (b.x < 0 || b.x >= level.width || b.y < 0 || b.y >= level.height)
-      faults.push_back("brick of kind " + std::to_string(b.id) + " at " + Cell(b.x, b.y) + " is off the board");
-  }
-  const size_t points = level.points ? level.points->size() : 0;
-  if (level.woodCount < static_cast<int>(points))
-    faults.push_back("woodCount " + std::to_string(level.woodCount) + " is below the " + std::to_string(points) +
-                     " solution stakes");
+  const rules::KindTable kinds(ConfigMan::Instance()->wormDetailConfigs);
+  for (const rules::LevelFault& f : rules::ValidateLevel(level, kinds)) faults.push_back(f.message);
   // A level that is not well formed is not played.
   if (!faults.empty()) return faults;
 
-  LevelRunner::Result solved = LevelRunner::RunSolution(level);
+  LevelRunner::Result solved = LevelRunner::RunRules(level, level.points.value_or(std::vector<BrickPos>{}));
   if (!solved.finished)
     faults.push_back("the run with its solution does not end");
   else if (!solved.error.empty())
@@ -63,7 +48,7 @@ std::vector<std::string> LevelChecker::Check(const LevelConfig& level, int posit
   else if (!solved.won)
     faults.push_back("loses with its solution");
 
-  LevelRunner::Result open = LevelRunner::Run(level, {});
+  LevelRunner::Result open = LevelRunner::RunRules(level, {});
   if (!open.finished)
     faults.push_back("the run with no stakes does not end");
   else if (open.won)

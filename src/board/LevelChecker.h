@@ -5,10 +5,10 @@
 
 #include "config/LevelConfig.h"
 
-// Plays every level of a table in the real game scene (headless, fast-forwarded, through
-// LevelRunner): with its solution stakes it must win, with no stakes it must lose. Also checks
-// that each brick names a known element kind and stands on the board, and that the level allows
-// at least as many stakes as its solution uses. Element kinds come from ConfigMan as loaded.
+// Checks every level of a table: its data with the rules' level validator (board size, known
+// element kinds, whole footprints and solution stakes on the board, an allowance that covers the
+// solution), then plays it on the rules back end (through LevelRunner): with its solution stakes
+// it must win, with no stakes it must lose. Element kinds come from ConfigMan as loaded.
 class LevelChecker {
  public:
   // The faults of one level; empty when it is sound. `position` (from 1) is the level's place in

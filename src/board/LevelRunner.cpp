@@ -5,10 +5,56 @@
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "rules/Rules.h"
 #include "runtime/Engine.h"
+
+namespace {
+
+std::string CellText(const BrickPos& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string AllowanceError(const LevelConfig& level, size_t stakes) {
+  if (static_cast<int64_t>(stakes) <= level.woodCount) return {};
+  return std::to_string(stakes) + " stakes for an allowance of " + std::to_string(level.woodCount);
+}
+
+LevelRunner::Result RunOnRules(const LevelConfig& level, const std::vector<BrickPos>& stakes,
+                               const LevelRunner::Options& options) {
+  LevelRunner::Result result;
+  ConfigMan* cm = ConfigMan::Instance();
+  if (!cm->GetElementDetailConfig(WormType::Wood)) cm->Reload();
+  const rules::KindTable kinds(cm->wormDetailConfigs);
+  rules::Board board = rules::Board::FromLevel(level, kinds);
+  result.error = AllowanceError(level, stakes.size());
+  for (const BrickPos& p : stakes)
+    if (rules::PlaceStake(board, p, rules::kNoStakeLimit) != rules::StakeCheck::Ok && result.error.empty())
+      result.error = "no stake could be placed at " + CellText(p);
+  result.stakesPlaced = static_cast<int>(board.PlacedStakes().size());
+
+  rules::RunContext ctx;
+  ctx.options.recordEvents = false;
+  ctx.options.maxMicros = rt::SecondsToMicros(options.maxSeconds);
+  const rules::RunResult& r = ctx.Run(board);
+  result.finished = r.finished;
+  result.won = r.won;
+  result.runMicros = r.finished ? r.resultMicros : ctx.options.maxMicros;
+  result.runSeconds = result.gameSeconds = result.runMicros / 1e6;
+  auto pieces = [](const std::vector<rules::PieceState>& from) {
+    std::vector<LevelRunner::Result::Piece> out;
+    for (const rules::PieceState& p : from) out.push_back({p.cell, p.fell, p.stopped});
+    return out;
+  };
+  result.sheep = pieces(r.sheep);
+  result.wolves = pieces(r.wolves);
+  result.rafts = pieces(r.rafts);
+  result.markSheep = r.markSheep;
+  return result;
+}
+
+}  // namespace
 
 LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector<BrickPos>& stakes,
                                      const Options& options) {
+  if (!options.inScene) return RunOnRules(level, stakes, options);
   Result result;
   rt::Engine& e = rt::Engine::Get();
   if (!e.HasScene("GameScene")) RegisterGameScene();
@@ -36,13 +82,11 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   }
 
   // A try level has no stake limit; the level's own allowance still holds.
-  if (static_cast<int>(stakes.size()) > level.woodCount)
-    result.error = std::to_string(stakes.size()) + " stakes for an allowance of " + std::to_string(level.woodCount);
+  result.error = AllowanceError(level, stakes.size());
   for (const BrickPos& p : stakes) {
     size_t before = scene->stakes.hintList.size();
     scene->stakes.TryAddBrick(scene->CellToScreen(p.x, p.y));
-    if (scene->stakes.hintList.size() == before && result.error.empty())
-      result.error = "no stake could be placed at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    if (scene->stakes.hintList.size() == before && result.error.empty()) result.error = "no stake could be placed at " + CellText(p);
   }
   result.stakesPlaced = static_cast<int>(scene->stakes.hintList.size());
 
