@@ -6,9 +6,10 @@
 
 namespace rt {
 namespace {
+// Never destroyed: a camera may still go after the other statics (an engine torn down at exit).
 std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> v;
-  return v;
+  static auto* v = new std::vector<Camera*>;
+  return *v;
 }
 }  // namespace
 

@@ -1,0 +1,27 @@
+// What comes back from outside: the cross-promotion file as downloaded, its cached form in
+// storage, and the native side's answers (login, share).
+#include <cstdlib>
+
+#include "FuzzWorld.h"
+#include "shell/CrossPromoManager.h"
+#include "shell/NativeCallBack.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text = fuzz::Text(data, size);
+  CrossServerCfg server;
+  if (CrossServerCfg::Parse(text, &server)) {
+    // The cache the game keeps from a reply always reads back.
+    CrossLocalCfg local;
+    local.open = server.open;
+    local.level = server.level;
+    local.urls = server.urls;
+    for (const CrossItem& app : server.apps) local.items.push_back({false, app.google, app.imageUrl, app.name});
+    CrossLocalCfg again;
+    if (!CrossLocalCfg::Parse(local.ToJson(), &again)) abort();
+  }
+  CrossLocalCfg cached;
+  CrossLocalCfg::Parse(text, &cached);
+  NativeCallBack::ParseLoginResponse(text);
+  NativeCallBack::ParseShareResponse(text);
+  return 0;
+}
