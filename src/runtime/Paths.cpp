@@ -1,6 +1,10 @@
 #include "runtime/Paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "runtime/Log.h"
@@ -31,9 +35,7 @@ fs::path DefaultDataDir() {
 }
 
 fs::path EnsureDir(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) LogError("paths: cannot create " + dir.string() + ": " + ec.message());
+  Paths::CreatePrivateDirs(dir);
   return dir;
 }
 
@@ -48,6 +50,18 @@ fs::path Paths::CacheDir() { return EnsureDir(DataDir() / "cache"); }
 fs::path Paths::AssetsDir() {
   std::string env = Env("CORVALE_ASSETS");
   return env.empty() ? fs::path(CORVALE_ASSETS_DIR) : fs::path(env);
+}
+
+bool Paths::CreatePrivateDirs(const fs::path& dir) {
+  std::error_code ec;
+  if (dir.empty() || fs::is_directory(dir, ec)) return true;
+  // Parents first; mkdir's mode is narrowed by the umask only, never widened.
+  if (dir.has_parent_path() && dir.parent_path() != dir && !CreatePrivateDirs(dir.parent_path())) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    LogError("paths: cannot create " + dir.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 fs::path Paths::Resource(const std::string& path) { return AssetsDir() / path; }

@@ -14,11 +14,13 @@ namespace fs = std::filesystem;
 namespace rt {
 namespace {
 
-enum StmtId { kGet, kSet, kDelete, kDeleteAll, kStmtCount };
+enum StmtId { kGet, kSet, kCopy, kDelete, kDeleteAll, kStmtCount };
 
 const char* const kSql[kStmtCount] = {
     "SELECT value FROM prefs WHERE key = ?1",
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
@@ -38,6 +40,8 @@ struct State {
   bool inMemory = false;
   // Reads are served from here once a key has been read; writes go to the file first.
   StringMap<Cached> cache;
+  // Writes refused in a row (a full disk refuses every one): only the first is logged.
+  int failedWrites = 0;
 };
 State g;
 
@@ -53,12 +57,15 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-void CloseHandles() {
+// `damaged`: the database is to be set aside as it is; closing it must neither checkpoint nor
+// remove its WAL, which SQLite otherwise does even for a file that is no database.
+void CloseHandles(bool damaged = false) {
   g.cache.clear();
   for (sqlite3_stmt*& stmt : g.stmts) {
     sqlite3_finalize(stmt);
     stmt = nullptr;
   }
+  if (g.db && damaged) sqlite3_db_config(g.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (g.db) sqlite3_close_v2(g.db);
   g.db = nullptr;
 }
@@ -79,7 +86,7 @@ int QueryText(sqlite3* db, const char* sql, std::string* text) {
 
 OpenResult Fail(int rc, const std::string& why) {
   Failure failure = IsCorruption(rc) ? Failure::Unusable : Failure::CannotOpen;
-  CloseHandles();
+  CloseHandles(failure == Failure::Unusable);
   return {failure, why};
 }
 
@@ -118,7 +125,7 @@ OpenResult TryOpen(const fs::path& file, bool inMemory) {
     if (rc != SQLITE_OK) {
       // Our fixed statements only fail to compile against a prefs table of another shape.
       std::string why = sqlite3_errmsg(g.db);
-      CloseHandles();
+      CloseHandles(true);
       return {Failure::Unusable, why};
     }
   }
@@ -127,33 +134,89 @@ OpenResult TryOpen(const fs::path& file, bool inMemory) {
   return {};
 }
 
-// Moves the file and its WAL/shared-memory companions to FILE.corrupt-N(-wal, -shm).
-bool SetAside(const fs::path& file, fs::path* aside) {
+bool Exists(const fs::path& p) {
   std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
+fs::path Companion(const fs::path& file, const char* suffix) { return file.string() + suffix; }
+fs::path AsideName(const fs::path& file, int n) { return file.string() + ".corrupt-" + std::to_string(n); }
+bool AnyAsideFile(const fs::path& aside) {
+  return Exists(aside) || Exists(Companion(aside, "-wal")) || Exists(Companion(aside, "-shm"));
+}
+
+// The first FILE.corrupt-N of which neither the file nor a companion exists.
+fs::path FreeAsideName(const fs::path& file) {
   int n = 1;
-  while (fs::exists(file.string() + ".corrupt-" + std::to_string(n), ec)) ++n;
-  *aside = file.string() + ".corrupt-" + std::to_string(n);
+  while (AnyAsideFile(AsideName(file, n))) ++n;
+  return AsideName(file, n);
+}
+
+// Moves a companion to `aside`'s, or removes it when it cannot be moved; false when it stays.
+bool MoveCompanion(const fs::path& file, const fs::path& aside, const char* suffix) {
+  fs::path from = Companion(file, suffix);
+  if (!Exists(from)) return true;
+  std::error_code ec;
+  fs::rename(from, Companion(aside, suffix), ec);
+  if (!ec) return true;
+  LogError("storage: cannot move " + from.string() + " aside: " + ec.message());
+  fs::remove(from, ec);
+  return !Exists(from);
+}
+
+// Moves the file and then its WAL and shared-memory companions to FILE.corrupt-N(-wal, -shm).
+// The database goes first: a kill before the companions follow leaves them with no database
+// under the live name, and the next open moves them beside it (SetAsideOrphans). Moving the WAL
+// first would instead leave the database without it, and the next start would take that older,
+// possibly half-checkpointed file for the whole store.
+bool SetAside(const fs::path& file, fs::path* aside) {
+  *aside = FreeAsideName(file);
+  std::error_code ec;
   fs::rename(file, *aside, ec);
   if (ec) {
     LogError("storage: cannot move " + file.string() + " aside: " + ec.message());
     return false;
   }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    fs::path companion = file.string() + suffix;
-    if (fs::exists(companion, ec)) fs::rename(companion, aside->string() + suffix, ec);
-    if (ec) fs::remove(companion, ec);
+  // A companion that stays would meet the fresh store.
+  bool moved = true;
+  for (const char* suffix : kCompanions) moved = MoveCompanion(file, *aside, suffix) && moved;
+  return moved;
+}
+
+// Companions without their database, left by a set-aside cut short (or by a database removed by
+// hand), never meet a fresh store: they join the newest set-aside database, the one whose move
+// was cut short, when it lacks them, or else go aside alone.
+bool SetAsideOrphans(const fs::path& file) {
+  if (Exists(file)) return true;
+  fs::path newest;
+  for (int n = 1; AnyAsideFile(AsideName(file, n)); ++n)
+    if (Exists(AsideName(file, n))) newest = AsideName(file, n);
+  // They travel together: to the newest only when it lacks every one of them.
+  bool newestLacksThem = !newest.empty();
+  for (const char* suffix : kCompanions)
+    if (Exists(Companion(file, suffix)) && Exists(Companion(newest, suffix))) newestLacksThem = false;
+  const fs::path to = newestLacksThem ? newest : FreeAsideName(file);
+  bool moved = true;
+  for (const char* suffix : kCompanions) {
+    if (!Exists(Companion(file, suffix))) continue;
+    LogError("storage: " + Companion(file, suffix).string() + " has no database; moving it to " +
+             Companion(to, suffix).string());
+    moved = MoveCompanion(file, to, suffix) && moved;
   }
-  return true;
+  return moved;
 }
 
 bool OpenStore(fs::path file, bool setAsideFirst) {
-  CloseHandles();
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  CloseHandles(setAsideFirst);
+  if (file.has_parent_path()) Paths::CreatePrivateDirs(file.parent_path());
 
   OpenResult result;
   if (setAsideFirst) {
     result = {Failure::Unusable, "damaged while in use"};
+  } else if (!SetAsideOrphans(file)) {
+    result = {Failure::CannotOpen, "a journal without its database is in the way"};
   } else {
     result = TryOpen(file, false);
     if (result.failure == Failure::None) {
@@ -195,29 +258,43 @@ int Step(StmtId id, const std::string& key, const Binder& bind, const Reader& re
 // One statement in autocommit mode: a write is committed when this returns true.
 bool Run(StmtId id, const char* what, const std::string& key, const Binder& bind = {}, const Reader& read = {}) {
   Storage::EnsureOpen();
+  const bool write = id != kGet;
   int rc = Step(id, key, bind, read);
-  if (rc == SQLITE_DONE) return true;
-  std::string why = g.db ? sqlite3_errmsg(g.db) : "not open";
-  if (IsCorruption(rc) && !g.inMemory) {
-    LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why);
-    OpenStore(g.file, true);
-    rc = Step(id, key, bind, read);
-    if (rc == SQLITE_DONE) return true;
+  std::string why;
+  if (rc != SQLITE_DONE) {
     why = g.db ? sqlite3_errmsg(g.db) : "not open";
+    if (IsCorruption(rc) && !g.inMemory) {
+      LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why);
+      OpenStore(g.file, true);
+      rc = Step(id, key, bind, read);
+      why = g.db ? sqlite3_errmsg(g.db) : "not open";
+    }
   }
-  LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why);
+  if (rc == SQLITE_DONE) {
+    if (write && g.failedWrites > 0) {
+      LogInfo("storage: writing works again after " + std::to_string(g.failedWrites) + " refused write(s)");
+      g.failedWrites = 0;
+    }
+    return true;
+  }
+  if (!write || g.failedWrites++ == 0)
+    LogError(std::string("storage: ") + what + " '" + key + "' failed: " + why +
+             (write ? "; further refused writes are not logged until one succeeds" : ""));
   return false;
 }
 
-const char* TypeName(int type) {
+// SQLite's name of a value type, as typeof() gives it; "" for a missing key.
+const char* TypeWord(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_TEXT: return "a text";
-    case SQLITE_FLOAT: return "a real";
-    case SQLITE_BLOB: return "a blob";
+    case SQLITE_INTEGER: return "integer";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_FLOAT: return "real";
+    case SQLITE_BLOB: return "blob";
   }
-  return "null";
+  return "";
 }
+
+std::string TypeName(int type) { return std::string(type == SQLITE_INTEGER ? "an " : "a ") + TypeWord(type); }
 
 }  // namespace
 
@@ -234,6 +311,8 @@ void Storage::Close() {
 }
 
 bool Storage::IsOpen() { return g.db != nullptr; }
+
+bool Storage::OnDisk() { return g.db != nullptr && !g.inMemory; }
 
 fs::path Storage::FilePath() { return g.file; }
 
@@ -300,6 +379,17 @@ bool Storage::SetString(const std::string& key, const std::string& value) {
 }
 
 bool Storage::HasKey(const std::string& key) { return Lookup(key).type != 0; }
+
+std::string Storage::TypeOf(const std::string& key) { return TypeWord(Lookup(key).type); }
+
+bool Storage::CopyKey(const std::string& from, const std::string& to) {
+  bool ok = Run(kCopy, "copying", from, [&](sqlite3_stmt* stmt) {
+    sqlite3_bind_text(stmt, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+  });
+  // Only texts and integers are kept in memory; the copy is read from the file when asked for.
+  Forget(to);
+  return ok;
+}
 
 bool Storage::DeleteKey(const std::string& key) {
   Forget(key);
