@@ -7,11 +7,14 @@
 
 #include "player/TokenCipher.h"
 #include "runtime/Engine.h"
+#include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
+#include "runtime/UIGraphic.h"
 #include "shell/AudioPlayer.h"
 #include "shell/Constant.h"
 #include "shell/TTEventDispatcher.h"
+#include "shell/TipsComponent.h"
 #include "shell/Utils.h"
 
 namespace {
@@ -111,25 +114,47 @@ void PlayerMan::FixPlayer(PlayerInfo& info) {
   Make(info.skipLevels);
 }
 
+std::vector<std::string> PlayerMan::FixRanges(PlayerInfo& info) {
+  std::vector<std::string> repairs;
+  auto atLeast = [&](int32_t& value, int32_t lowest, const std::string& name) {
+    if (value >= lowest) return;
+    value = lowest;
+    repairs.push_back(name + " was below " + std::to_string(lowest) + "; set to " + std::to_string(lowest));
+  };
+  atLeast(info.level, 1, "level");
+  atLeast(info.diamonds, 0, "diamonds");
+  atLeast(info.interstitialAdCount, 0, "interstitialAdCount");
+  atLeast(info.rewardedAdCount, 0, "rewardedAdCount");
+  atLeast(info.starCount, 0, "starCount");
+  if (info.itemMap)
+    for (auto& [kind, count] : *info.itemMap) atLeast(count, 0, "itemMap." + ItemTypeName(kind));
+  if (info.levelCountMap)
+    for (auto& [level, count] : *info.levelCountMap) atLeast(count, 0, "levelCountMap." + std::to_string(level));
+  if (info.starCountMap)
+    for (auto& [level, count] : *info.starCountMap) atLeast(count, 0, "starCountMap." + std::to_string(level));
+  return repairs;
+}
+
 void PlayerMan::InitData() {
   if (inited) return;
   inited = true;
 
-  const std::string text = rt::Storage::GetString(PLAYER_KEY, "");
+  auto startOver = [this](const std::string& why) {
+    rt::LogWarn("PlayerMan: the stored record " + why + "; it is kept aside and a new record starts");
+    player = CreateDefault();
+    pendingAside_ = AsideKey("corrupt");
+    FlushToStorage();
+  };
+  const std::string type = rt::Storage::TypeOf(PLAYER_KEY);
+  if (!type.empty() && type != "text") return startOver("is " + type + " data, not a text");
+  const std::string text = type.empty() ? std::string() : rt::Storage::GetString(PLAYER_KEY, "");
   if (text.empty()) {
     player = CreateDefault();
     return;
   }
 
   PlayerInfo::ParseResult parsed = PlayerInfo::FromJson(text);
-  if (!parsed.info) {
-    rt::LogWarn("PlayerMan: the stored record (" + std::to_string(text.size()) +
-                " bytes) is not readable; it is kept aside and a new record starts");
-    player = CreateDefault();
-    pendingAside_.emplace("corrupt", text);
-    FlushToStorage();
-    return;
-  }
+  if (!parsed.info) return startOver("(" + std::to_string(text.size()) + " bytes) is not readable");
   for (const std::string& problem : parsed.problems) rt::LogWarn("PlayerMan: stored record: " + problem);
   player = std::move(*parsed.info);
 
@@ -145,34 +170,85 @@ void PlayerMan::InitData() {
     }
   }
   FixPlayer(player);
+  const std::vector<std::string> repairs = FixRanges(player);
+  for (const std::string& repair : repairs) rt::LogWarn("PlayerMan: stored record: " + repair);
 
-  if (parsed.lossy) {
-    // Values were left out: the original text is kept, and the record stands repaired at once.
-    pendingAside_.emplace("partial", text);
+  if (parsed.lossy || !repairs.empty()) {
+    // Values were left out or changed: the original is kept, and the record stands repaired at once.
+    pendingAside_ = AsideKey(parsed.lossy ? "partial" : "repaired");
     FlushToStorage();
   }
 }
 
 void PlayerMan::FlushToStorage() {
   Ensure();
+  if (!WriteRecord()) {
+    OnWriteRefused();
+    return;
+  }
+  if (unsaved_) {
+    unsaved_ = false;
+    rt::CancelTimer(retryTimer_);
+    retryTimer_ = 0;
+    rt::LogInfo("PlayerMan: storage takes the record again; nothing was lost");
+  }
+}
+
+bool PlayerMan::WriteRecord() {
   if (pendingAside_) {
-    if (!KeepAside(pendingAside_->first, pendingAside_->second)) {
-      rt::LogError("PlayerMan: record not written; the stored text it would replace could not be kept aside");
-      return;
+    if (!KeepAside(*pendingAside_)) {
+      rt::LogError("PlayerMan: record not written; the stored value it would replace could not be kept aside");
+      return false;
     }
     pendingAside_.reset();
   }
   PlayerInfo stored = player;
   stored.token = SealedToken();
-  rt::Storage::SetString(PLAYER_KEY, stored.ToJson());
+  // A store that could only be opened in memory keeps nothing past this run.
+  return rt::Storage::SetString(PLAYER_KEY, stored.ToJson()) && rt::Storage::OnDisk();
 }
 
-bool PlayerMan::KeepAside(const std::string& kind, const std::string& text) {
-  const std::string base = PLAYER_KEY + "." + kind + "." + std::to_string(rt::Engine::Get().WallMillis());
+void PlayerMan::OnWriteRefused() {
+  RetryLater();
+  if (unsaved_) return;
+  unsaved_ = true;
+  rt::LogError(std::string("PlayerMan: the record is not saved (") +
+               (rt::Storage::OnDisk() ? "storage refused it" : "storage is only in memory") +
+               "); it is kept and written again at the next change, every " +
+               std::to_string(static_cast<int>(kRetrySeconds)) + " s and at quit");
+  // Once per spell of failures; long enough a text for two lines.
+  if (TipsComponent* tips = TipsComponent::CreateAndPop(rt::Localization::Get("storage_failed_tips")))
+    if (tips->lbTips) tips->lbTips->wrap = true;
+}
+
+void PlayerMan::RetryLater() {
+  if (retryTimer_ && rt::Engine::Get().scheduler().IsPending(retryTimer_)) return;
+  retryTimer_ = rt::Delay(kRetrySeconds, [this] {
+    retryTimer_ = 0;
+    if (unsaved_) FlushToStorage();
+  }, node());
+}
+
+void PlayerMan::OnDestroy() {
+  rt::CancelTimer(retryTimer_);
+  retryTimer_ = 0;
+  if (!unsaved_) return;
+  // A last, silent try as the game quits.
+  if (WriteRecord())
+    rt::LogInfo("PlayerMan: the record was saved at quit");
+  else
+    rt::LogError("PlayerMan: quitting with the record not saved; the changes since saving failed are lost");
+}
+
+std::string PlayerMan::AsideKey(const std::string& kind) {
+  return PLAYER_KEY + "." + kind + "." + std::to_string(rt::Engine::Get().WallMillis());
+}
+
+bool PlayerMan::KeepAside(const std::string& base) {
   std::string key = base;
   for (int n = 1; rt::Storage::HasKey(key); ++n) key = base + "-" + std::to_string(n);
-  if (!rt::Storage::SetString(key, text)) return false;
-  rt::LogWarn("PlayerMan: the stored record text is kept under \"" + key + "\"");
+  if (!rt::Storage::CopyKey(PLAYER_KEY, key)) return false;
+  rt::LogWarn("PlayerMan: the stored record is kept under \"" + key + "\"");
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/ConfigTypes.h"
 #include "player/PlayerInfo.h"
@@ -26,13 +27,21 @@ class PlayerMan : public PersistentSingleton<PlayerMan> {
   PlayerMan();
   ~PlayerMan() override;
 
-  // Loading and saving.
+  // While storage refuses the record, how often it is tried again (game time).
+  static constexpr double kRetrySeconds = 5;
+
+  // Loading and saving. A record that storage refuses stays in memory and is written at the next
+  // change, every kRetrySeconds, and at quit; the player is told once per spell of failures.
   void InitData();
   void FlushToStorage();
+  bool HasUnsavedChanges() const { return unsaved_; }
   // A new player's record, created now.
   static PlayerInfo CreateDefault();
   // Fills in what a stored record may lack; see the .cpp for the rules.
   static void FixPlayer(PlayerInfo& info);
+  // Raises numbers below their floor (level 1; diamonds, ad counters and per-kind or per-level
+  // counts 0); one line per repair, naming the field. A level past the last one is kept.
+  static std::vector<std::string> FixRanges(PlayerInfo& info);
 
   // Level progress.
   int GetLevel() const;
@@ -85,10 +94,17 @@ class PlayerMan : public PersistentSingleton<PlayerMan> {
   void SetRated();
 
  private:
+  void OnDestroy() override;
   void Ensure() const;
+  // The set-aside (if one is pending) and the record; false when storage refused either.
+  bool WriteRecord();
+  void OnWriteRefused();
+  void RetryLater();
   void Raise(const char* eventName, const std::any& data = {});
-  // Keeps an unusable stored text under a key of its own; false when it could not be written.
-  bool KeepAside(const std::string& kind, const std::string& text);
+  // PLAYER_KEY.kind.<now in ms>, the name under which a stored value found unusable now is kept.
+  static std::string AsideKey(const std::string& kind);
+  // Copies the stored value, whatever its type, to `key` (or key-N when taken); false when not written.
+  bool KeepAside(const std::string& key);
   std::optional<std::string> SealedToken();
   TokenCipher& Cipher();
 
@@ -96,6 +112,9 @@ class PlayerMan : public PersistentSingleton<PlayerMan> {
   // The last token sealed, and its sealed text, so an unchanged token is not sealed again.
   std::optional<std::string> sealedPlain_;
   std::string sealedText_;
-  // A stored text that must be kept aside before the record may be written over it.
-  std::optional<std::pair<std::string, std::string>> pendingAside_;
+  // Where the stored value must be kept before the record may be written over it.
+  std::optional<std::string> pendingAside_;
+  // The record in memory is newer than the stored one: storage refused the last write.
+  bool unsaved_ = false;
+  rt::TimerId retryTimer_ = 0;
 };
