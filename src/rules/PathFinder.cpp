@@ -11,6 +11,21 @@ int CellSet::Count() const {
   return n;
 }
 
+namespace {
+// Column and row of each padded index.
+struct Coordinates {
+  int8_t x[kPaddedCells];
+  int8_t y[kPaddedCells];
+  constexpr Coordinates() : x(), y() {
+    for (int i = 0; i < kPaddedCells; ++i) {
+      x[i] = static_cast<int8_t>(i / kPadded - 1);
+      y[i] = static_cast<int8_t>(i % kPadded - 1);
+    }
+  }
+};
+constexpr Coordinates kAt;
+}  // namespace
+
 PathFinder::PathFinder() = default;
 
 const CellSet& PathFinder::expanded() const {
@@ -86,7 +101,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
       found = cur;
       break;
     }
-    const int cx = cell / kPadded - 1, cy = cell % kPadded - 1;
+    const int cx = kAt.x[cell], cy = kAt.y[cell];
     if (trackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
@@ -127,7 +142,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   int i = length;
   for (int s = end; s >= 0; s = parentOf[s]) {
     const int c = cellOf[s];
-    path[--i] = Cell{static_cast<int8_t>(c / kPadded - 1), static_cast<int8_t>(c % kPadded - 1)};
+    path[--i] = Cell{kAt.x[c], kAt.y[c]};
   }
   return {found >= 0, length};
 }

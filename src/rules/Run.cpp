@@ -104,13 +104,13 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   // The stakes: the level's own, then the extra ones the board takes.
   extraStakes_.Clear();
   stakes_.clear();
-  for (int p : board.List(WormType::Wood)) stakes_.push_back({static_cast<int16_t>(p), ToCell(board.pieces[p].cell)});
+  for (int p : board.List(WormType::Wood)) stakes_.push_back({static_cast<int16_t>(p), ToCell(board.pieces[p].cell), 0});
   extraCount_ = 0;
   for (int i = 0; i < count; ++i) {
     const BrickPos& c = stakes[i];
     if (!board.stakeKind || !board.IsFree(c) || extraStakes_.Has(c.x, c.y)) continue;
     extraStakes_.Add(c.x, c.y);
-    stakes_.push_back({static_cast<int16_t>(board.pieces.size() + extraCount_), ToCell(c)});
+    stakes_.push_back({static_cast<int16_t>(board.pieces.size() + extraCount_), ToCell(c), 0});
     ++extraCount_;
   }
   result_.stakesPlaced = extraCount_;
@@ -242,6 +242,11 @@ const RunResult& RunContext::Run(const Board& board, const BrickPos* stakes, int
       StepDone(p.walker);
     else
       EndWalk(p.walker);
+    if (options.stopWhenLost && !decided_ && (wolfSearchedSheep_ || !sheepSearchedGrass_)) {
+      decided_ = true;  // lost, whatever happens next
+      result_.resultMicros = now_;
+      break;
+    }
   }
   result_.finished = decided_;
   result_.searched = finder_.expanded();
@@ -263,17 +268,13 @@ void RunContext::Emit(EventType type, int piece, int other, Cell from, Cell to) 
 void RunContext::Hammer() {
   const int n = static_cast<int>(stakes_.size());
   if (options.recordEvents && n > 0) {
-    // By column, then row, equal cells in board order (a stable insertion sort: no buffer);
-    // batches of 20 start together, a hit every 0.1 s within each.
-    auto before = [](const Stake& a, const Stake& b) {
-      return a.cell.x != b.cell.x ? a.cell.x < b.cell.x : a.cell.y < b.cell.y;
-    };
-    for (int i = 1; i < n; ++i) {
-      const Stake s = stakes_[i];
-      int j = i;
-      for (; j > 0 && before(s, stakes_[j - 1]); --j) stakes_[j] = stakes_[j - 1];
-      stakes_[j] = s;
-    }
+    // By column, then row, equal cells in board order; batches of 20 start together, a hit
+    // every 0.1 s within each.
+    for (int i = 0; i < n; ++i) stakes_[i].order = static_cast<int16_t>(i);
+    std::sort(stakes_.begin(), stakes_.end(), [](const Stake& a, const Stake& b) {
+      if (a.cell.x != b.cell.x) return a.cell.x < b.cell.x;
+      return a.cell.y != b.cell.y ? a.cell.y < b.cell.y : a.order < b.order;
+    });
     for (int k = 0; k < kHammerBatch; ++k)
       for (int i = k; i < n; i += kHammerBatch) {
         now_ = k * kHammerGapMicros;
@@ -424,7 +425,10 @@ RunContext::Choice RunContext::Choose(int walker, bool grassTargets, Cell* path)
     const int t = keys[i].id;
     const Cell dst = grassTargets ? grassCell_[t] : walkers_[t].cell;
     // Only a strictly shorter path could win, and none is shorter than the straight steps.
-    if (t != nearest && std::abs(dst.x - src.x) + std::abs(dst.y - src.y) + 1 >= bestLength) continue;
+    if (options.reusePaths && t != nearest && std::abs(dst.x - src.x) + std::abs(dst.y - src.y) + 1 >= bestLength) {
+      if (options.searchLog) options.searchLog->push_back({grid_, src, dst, false, true});
+      continue;
+    }
     bool success = false;
     const int length = Search(src, dst, t == nearest, success, current);
     if (success) {

@@ -78,20 +78,25 @@ struct RunResult {
   int64_t reused = 0;    // searches answered from an earlier identical one
 };
 
-// One path search of a run, as the run asked it.
+// One path search of a run, as the game has always asked it: for every target of every choice.
 struct SearchQuery {
   PassGrid grid;
   Cell from, to;
   bool trackFail = false;
-  bool reused = false;  // answered from an identical earlier search of the run
+  bool reused = false;  // answered without a search (an identical earlier one, or it could not matter)
 };
 
 struct RunOptions {
   bool recordEvents = true;
   // Answer a search from an identical earlier one of the same run (same walker cell, target
-  // cell and grid); off only to measure what that saves.
+  // cell and grid), and skip those that cannot change the choice (a target no nearer than the
+  // best path, or unreachable after a failed search); off only to measure what that saves.
   bool reusePaths = true;
   int64_t maxMicros = 600 * 1000000LL;  // game time after Run before giving up
+  // End the run the moment it is lost (a wolf reached a sheep, a sheep failed or fell): the
+  // result is then a fail at that moment without walker cells, and `searched` holds the cells
+  // searched until then, so a stake anywhere else could not have saved it. For a solver.
+  bool stopWhenLost = false;
   // When set, every search is appended here (for measuring the path finder on real queries).
   std::vector<SearchQuery>* searchLog = nullptr;
 };
@@ -186,6 +191,7 @@ class RunContext {
   struct Stake {
     int16_t piece;
     Cell cell;
+    int16_t order;
   };
   std::vector<Stake> stakes_;  // the level's own, then the extra ones in placement order
   Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
