@@ -79,10 +79,14 @@ void BuildStartScene() {
   auto* scene = e.CreateNode("StartScene")->AddComponent<StartScene>();
   scene->node()->AddComponent<NativeAdsComponent>()->offsetY = kNativeAdOffsetY;
 
-  // Pages between the two bars.
+  // Pages between the two bars, one page wide: on a wide screen the neighbours stay hidden.
   Node* pages = ui::Fill(canvas, "ndPages");
-  pages->GetComponent<RectTransform>()->sizeDelta = {0, -(kTopBarHeight + kTabBarTop)};
+  auto* pagesRect = pages->GetComponent<RectTransform>();
+  pagesRect->anchorMin = {0.5f, 0};
+  pagesRect->anchorMax = {0.5f, 1};
+  pagesRect->sizeDelta = {720, -(kTopBarHeight + kTabBarTop)};
   pages->localPosition = {0, (kTabBarTop - kTopBarHeight) / 2, 0};
+  pages->AddComponent<UIMask>();
 
   UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
   bar->raycastTarget = true;

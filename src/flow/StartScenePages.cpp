@@ -84,15 +84,15 @@ void StartScene::BuildLevelsPage(Node* page) {
   Node* card = Card(page, Localization::Get("levels_title"));
   // The next level as the level list shows it; a tap plays it.
   nextLevel = CorvaleLevelItemComponent::Create(card);
-  nextLevel->node()->localPosition = {0, 124, 0};
+  nextLevel->node()->localPosition = {0, 104, 0};
 
-  UIImage* track = ui::Sliced(card, "ndProgress", kUI, "panel_dark", ui::kCenter, {0, -70}, {kProgressW, 40});
+  UIImage* track = ui::Sliced(card, "ndProgress", kUI, "panel_dark", ui::kCenter, {0, -112}, {kProgressW, 40});
   track->color.a = 0.35f;
   track->raycastTarget = false;
   sprProgress = ui::Sliced(track->node(), "sprProgress", kUI, "btn_green", ui::kLeft, {0, 0}, {0, 40});
   sprProgress->raycastTarget = false;
   sprProgress->node()->GetComponent<RectTransform>()->pivot = {0, 0.5f};
-  lblProgress = ui::Text(card, "lblProgress", "", 30, kPanelInk, ui::kCenter, {0, -122}, {kPanelW - 80, 44});
+  lblProgress = ui::Text(card, "lblProgress", "", 30, kPanelInk, ui::kCenter, {0, -164}, {kPanelW - 80, 44});
 
   ui::Button(card, "PlayClicked", kUI, "btn_green", "Play", ui::kBottom, {-146, 86}, {266, 100},
              [this] { PlayClicked(); });
