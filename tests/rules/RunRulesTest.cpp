@@ -222,3 +222,47 @@ TEST(RunRules, ParallelRunsAndPathReuseChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stake on a cell that no search of a run expanded, nor beside one, leaves that run as it was
+// (only hammering may take 0.1 s longer): what a solver may prune by.
+TEST(RunRules, StakesAwayFromTheSearchedCellsChangeNothing) {
+  rules::RunContext ctx;
+  ctx.options.recordEvents = false;
+  int tried = 0;
+  for (const LevelConfig& level : ShippedLevels()) {
+    const rules::Board board = rules::Board::FromLevel(level, Kinds());
+    std::vector<BrickPos> partial = level.points.value_or(std::vector<BrickPos>{});
+    if (!partial.empty()) partial.pop_back();
+    for (const std::vector<BrickPos>& stakes : {std::vector<BrickPos>{}, partial}) {
+      const rules::RunResult before = ctx.Run(board, stakes);
+      auto nearSearched = [&](int x, int y) {
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+          if (before.searched.Has(x + dx, y + dy)) return true;
+        return false;
+      };
+      int here = 0;
+      for (int x = 0; x < board.width && here < 4; ++x)
+        for (int y = 0; y < board.height && here < 4; ++y) {
+          if (!board.IsFree({x, y}) || nearSearched(x, y) || (x + y) % 3 != 0) continue;
+          std::vector<BrickPos> more = stakes;
+          more.push_back({x, y});
+          const rules::RunResult& after = ctx.Run(board, more);
+          if (after.stakesPlaced != before.stakesPlaced + 1) continue;
+          const int64_t shift = (std::min(before.stakes + 1, rules::kHammerBatch) - std::min(before.stakes, rules::kHammerBatch)) *
+                                rules::kHammerGapMicros;
+          EXPECT_EQ(after.won, before.won) << "level " << level.id << " stake (" << x << ", " << y << ")";
+          EXPECT_EQ(after.resultMicros, before.resultMicros + shift);
+          EXPECT_EQ(after.sheep, before.sheep);
+          EXPECT_EQ(after.wolves, before.wolves);
+          EXPECT_EQ(after.rafts, before.rafts);
+          ++here;
+          ++tried;
+        }
+    }
+  }
+  EXPECT_GT(tried, 200);
+}
+
+}  // namespace
