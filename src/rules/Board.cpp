@@ -64,7 +64,7 @@ std::vector<BrickPos> Board::PlacedStakes() const {
 int Board::AddPiece(const Kind& kind, const BrickPos& cell, bool placed) {
   const int index = static_cast<int>(pieces.size());
   pieces.push_back(Piece{&kind, kind.type, cell, placed});
-  ForEachFootprintCell(cell.x, cell.y, kind, [&](int x, int y) { occupant[CellIndex(x, y)] = static_cast<int16_t>(index); });
+  ForEachFootprintCell(cell.x, cell.y, kind, [&](int x, int y) { occupant[CellIndex(x, y)] = index; });
   const int type = static_cast<int>(kind.type);
   if (type >= 0 && type < static_cast<int>(byType.size())) byType[type].push_back(index);
   return index;

@@ -66,7 +66,7 @@ struct Piece {
 // copy it to try other stakes.
 class Board {
  public:
-  static constexpr int16_t kEmpty = -1;
+  static constexpr int32_t kEmpty = -1;
 
   // Lays out the level's bricks. A brick whose kind is not in the table is left out and named in
   // `skipped` (the level validator reports such levels).
@@ -79,7 +79,7 @@ class Board {
   const Kind* stakeKind = nullptr;  // the table's first Wood kind
   std::vector<Piece> pieces;
   // The piece whose footprint covers the cell (the one made last), kEmpty for none.
-  std::array<int16_t, kCells> occupant;
+  std::array<int32_t, kCells> occupant;
   std::array<std::vector<int>, 10> byType;  // piece indices per WormType value
 
   const std::vector<int>& List(WormType type) const { return byType[static_cast<int>(type)]; }

@@ -18,7 +18,7 @@ BrickPos ToPos(Cell c) { return BrickPos{c.x, c.y}; }
 }  // namespace
 
 struct RunContext::Walker {
-  int16_t piece = -1;
+  int32_t piece = -1;
   bool wolf = false;
   bool stop = false;     // stopMoving
   bool dropped = false;
@@ -30,7 +30,7 @@ struct RunContext::Walker {
 };
 
 struct RunContext::RaftState {
-  int16_t piece = -1;
+  int32_t piece = -1;
   bool onRiver = false;
   bool moveEnd = false;
   Cell start, dest, cell;
@@ -53,7 +53,7 @@ struct RunContext::Walk {
 
 struct RunContext::Pending {
   int64_t due = 0;
-  int16_t walker = 0;
+  int32_t walker = 0;
   Action action = Action::StepDone;
 };
 
@@ -104,13 +104,13 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   // The stakes: the level's own, then the extra ones the board takes.
   extraStakes_.Clear();
   stakes_.clear();
-  for (int p : board.List(WormType::Wood)) stakes_.push_back({static_cast<int16_t>(p), ToCell(board.pieces[p].cell), 0});
+  for (int p : board.List(WormType::Wood)) stakes_.push_back({static_cast<int32_t>(p), ToCell(board.pieces[p].cell), 0});
   extraCount_ = 0;
   for (int i = 0; i < count; ++i) {
     const BrickPos& c = stakes[i];
     if (!board.stakeKind || !board.IsFree(c) || extraStakes_.Has(c.x, c.y)) continue;
     extraStakes_.Add(c.x, c.y);
-    stakes_.push_back({static_cast<int16_t>(board.pieces.size() + extraCount_), ToCell(c), 0});
+    stakes_.push_back({static_cast<int32_t>(board.pieces.size()) + extraCount_, ToCell(c), 0});
     ++extraCount_;
   }
   result_.stakesPlaced = extraCount_;
@@ -120,7 +120,7 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   for (WormType type : {WormType::Sheep, WormType::Wolf})
     for (int p : board.List(type)) {
       Walker w;
-      w.piece = static_cast<int16_t>(p);
+      w.piece = static_cast<int32_t>(p);
       w.wolf = type == WormType::Wolf;
       w.cell = ToCell(board.pieces[p].cell);
       w.offsetX = board.pieces[p].kind->offsetX;
@@ -135,13 +135,13 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   grassCell_.clear();
   for (int p : board.List(WormType::Grass)) {
     grassOrder_.push_back(static_cast<int>(grassPiece_.size()));
-    grassPiece_.push_back(static_cast<int16_t>(p));
+    grassPiece_.push_back(static_cast<int32_t>(p));
     grassCell_.push_back(ToCell(board.pieces[p].cell));
   }
   rafts_.clear();
   for (int p : board.List(WormType::Raft)) {
     RaftState r;
-    r.piece = static_cast<int16_t>(p);
+    r.piece = static_cast<int32_t>(p);
     r.start = r.dest = r.cell = ToCell(board.pieces[p].cell);
     rafts_.push_back(r);
   }
@@ -205,7 +205,7 @@ void RunContext::BuildGrids() {
   for (int p : board_->List(WormType::Hole)) {
     const Piece& hole = board_->pieces[p];
     ForEachFootprintCell(hole.cell.x, hole.cell.y, *hole.kind,
-                         [&](int x, int y) { dropMap_[CellIndex(x, y)] = static_cast<int16_t>(p); });
+                         [&](int x, int y) { dropMap_[CellIndex(x, y)] = static_cast<int32_t>(p); });
   }
 
   raftMap_.fill(kNoLane);
@@ -256,13 +256,13 @@ const RunResult& RunContext::Run(const Board& board, const BrickPos* stakes, int
 void RunContext::Schedule(int walker, Action action) {
   size_t tail = queueHead_ + queued_;
   if (tail >= queue_.size()) tail -= queue_.size();
-  queue_[tail] = Pending{now_ + kStepMicros, static_cast<int16_t>(walker), action};
+  queue_[tail] = Pending{now_ + kStepMicros, static_cast<int32_t>(walker), action};
   ++queued_;
 }
 
 void RunContext::Emit(EventType type, int piece, int other, Cell from, Cell to) {
   if (!options.recordEvents) return;
-  events_.push_back(Event{now_, type, static_cast<int16_t>(piece), static_cast<int16_t>(other), from, to});
+  events_.push_back(Event{now_, type, piece, other, from, to});
 }
 
 void RunContext::Hammer() {
@@ -270,7 +270,7 @@ void RunContext::Hammer() {
   if (options.recordEvents && n > 0) {
     // By column, then row, equal cells in board order; batches of 20 start together, a hit
     // every 0.1 s within each.
-    for (int i = 0; i < n; ++i) stakes_[i].order = static_cast<int16_t>(i);
+    for (int i = 0; i < n; ++i) stakes_[i].order = i;
     std::sort(stakes_.begin(), stakes_.end(), [](const Stake& a, const Stake& b) {
       if (a.cell.x != b.cell.x) return a.cell.x < b.cell.x;
       return a.cell.y != b.cell.y ? a.cell.y < b.cell.y : a.order < b.order;

@@ -37,8 +37,8 @@ enum class EventType : uint8_t {
 struct Event {
   int64_t micros = 0;
   EventType type = EventType::Step;
-  int16_t piece = -1;
-  int16_t other = -1;
+  int32_t piece = -1;
+  int32_t other = -1;
   Cell from;
   Cell to;
 };
@@ -51,8 +51,8 @@ struct PieceState {
 };
 
 struct Meeting {
-  int16_t wolf = -1;   // pieces
-  int16_t sheep = -1;
+  int32_t wolf = -1;   // pieces
+  int32_t sheep = -1;
   int64_t micros = 0;
 };
 
@@ -179,7 +179,7 @@ class RunContext {
   int sheepCount_ = 0;
   std::vector<int> sheepOrder_;  // the board's sheep list, re-sorted by every wolf's choice
   std::vector<int> grassOrder_;  // grass slots, re-sorted by every sheep's choice
-  std::vector<int16_t> grassPiece_;
+  std::vector<int32_t> grassPiece_;
   std::vector<Cell> grassCell_;
   std::vector<RaftState> rafts_;
   std::vector<Walk> walks_;       // one per walker: a walker walks one walk at a time
@@ -189,15 +189,15 @@ class RunContext {
   size_t queued_ = 0;
   std::vector<KeyedTarget> keys_;
   struct Stake {
-    int16_t piece;
+    int32_t piece;
     Cell cell;
-    int16_t order;
+    int32_t order;
   };
   std::vector<Stake> stakes_;  // the level's own, then the extra ones in placement order
   Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
   PassGrid grid_;
   std::array<uint8_t, kCells> raftMap_;
-  std::array<int16_t, kCells> dropMap_;
+  std::array<int32_t, kCells> dropMap_;
   CellSet extraStakes_;
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;

@@ -53,3 +53,19 @@ TEST(Stakes, UndoTakesBackOnlyPlacedStakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Piece numbers are not bounded by the board: a level file may pile any number of bricks.
+TEST(Stakes, BoardsOfManyPiecesKeepTheirNumbers) {
+  std::vector<BrickConfig> bricks(40000, B(kStone, 0, 0));
+  bricks.push_back(B(kSheep, 5, 5));
+  rules::Board board = rules::Board::FromLevel(Level(bricks, 1, 8, 8), Kinds());
+  ASSERT_EQ(rules::PlaceStake(board, {3, 3}, 1), rules::StakeCheck::Ok);
+  EXPECT_EQ(board.occupant[rules::CellIndex(3, 3)], 40001);
+  EXPECT_TRUE(board.RemovePlacedStake({3, 3}));
+  EXPECT_FALSE(board.RemovePlacedStake({0, 0}));
+  EXPECT_EQ(board.occupant[rules::CellIndex(5, 5)], 40000);
+}
+
+}  // namespace
