@@ -24,6 +24,7 @@
 #include "helpers/DesktopDevice.h"
 #include "helpers/Files.h"
 #include "helpers/FreshWorld.h"
+#include "helpers/Sandbox.h"
 #include "platform/DesktopBridge.h"
 #include "platform/GifDecoder.h"
 #include "platform/NativeBridge.h"
@@ -285,7 +286,7 @@ class CrossPromoTest : public ::testing::Test {
     server.stop();
     if (thread.joinable()) thread.join();
     rt::Storage::Close();
-    rt::Paths::SetDataDir({});
+    sandbox::RestoreDataDir();
     rt::SetLogFile("/dev/null");
   }
 

@@ -17,6 +17,7 @@
 
 #include "config/ConfigMan.h"
 #include "flow/LevelMan.h"
+#include "helpers/Sandbox.h"
 #include "helpers/TempDir.h"
 #include "player/CorvaleFreeSkinComponent.h"
 #include "player/PlayerMan.h"
@@ -87,7 +88,7 @@ class GameManTest : public ::testing::Test {
     rt::Http::CancelAll();
     rt::Engine::Shutdown();
     rt::Storage::Close();
-    rt::Paths::SetDataDir({});
+    sandbox::RestoreDataDir();
     rt::SetLogFile("/dev/null");
     dir.reset();
   }

@@ -8,6 +8,7 @@
 
 #include "helpers/EnvGuard.h"
 #include "helpers/Files.h"
+#include "helpers/Sandbox.h"
 #include "helpers/TempDir.h"
 #include "runtime/Hash.h"
 #include "runtime/Localization.h"
@@ -108,7 +109,7 @@ TEST(ServicesTest, PathsFollowFlagsAndEnvironment) {
   rt::Paths::SetDataDir(dir / "flag" / "data");
   EXPECT_EQ(rt::Paths::CacheDir(), dir / "flag" / "data" / "cache");
   EXPECT_TRUE(fs::is_directory(dir / "flag" / "data" / "cache"));
-  rt::Paths::SetDataDir({});
+  sandbox::RestoreDataDir();
 
   EXPECT_EQ(rt::Paths::Resource("Corvale/Config/x.json"), dir / "Corvale/Config/x.json");
   WriteFile(dir / "Corvale" / "Localization" / "en.json", R"({"hello":"Hi"})");
@@ -166,7 +167,7 @@ TEST(ServicesTest, OpenUrlPassesTheLinkAsOneArgumentAndRefusesOtherSchemes) {
   EXPECT_EQ(ReadFile(out), url + "\n");
   EXPECT_TRUE(rt::SystemInfo::OpenUrl("mailto:help@example.com"));
   EXPECT_TRUE(rt::SystemInfo::OpenUrl("market://details?id=corvale"));
-  rt::SystemInfo::SetUrlOpener("");
+  sandbox::RestoreUrlOpener();
 }
 
 }  // namespace

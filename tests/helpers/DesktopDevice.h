@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Files.h"
+#include "Sandbox.h"
 #include "TempDir.h"
 #include "platform/DesktopBridge.h"
 #include "platform/NativeBridge.h"
@@ -31,7 +32,7 @@ struct DesktopDevice {
   }
   void Remove() {
     platform::NativeBridge::SetBackend(platform::NativeBridge::kHubKitClass, nullptr);
-    rt::SystemInfo::SetUrlOpener("");
+    sandbox::RestoreUrlOpener();
     unsetenv("CORVALE_ARGS_OUT");
   }
 

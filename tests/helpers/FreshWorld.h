@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Files.h"
+#include "Sandbox.h"
 #include "TempDir.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -48,7 +49,7 @@ struct FreshWorld {
   void Close() {
     rt::Engine::Shutdown();
     rt::Storage::Close();
-    rt::Paths::SetDataDir({});
+    sandbox::RestoreDataDir();
     rt::SetLogFile("/dev/null");
   }
 
