@@ -11,8 +11,10 @@ namespace {
 std::vector<BrickPos> Cells(const nlohmann::json& data, const char* key) {
   std::vector<BrickPos> cells;
   if (auto it = data.find(key); it != data.end() && it->is_array())
-    for (const auto& c : *it)
-      if (c.is_object()) cells.push_back({rt::JsonValue(c, "x", 0), rt::JsonValue(c, "y", 0)});
+    for (const auto& c : *it) {
+      auto x = rt::JsonField<int>(c, "x"), y = rt::JsonField<int>(c, "y");
+      if (x && y) cells.push_back({*x, *y});
+    }
   return cells;
 }
 
@@ -39,11 +41,20 @@ LevelConfig ServerLevelConfig::CreateLevelConfig() const {
   }
   level.width = rt::JsonValue(*data, "width", 0);
   level.height = rt::JsonValue(*data, "height", 0);
-  if (auto bricks = data->find("bricks"); bricks != data->end() && bricks->is_array())
-    for (const auto& b : *bricks)
-      if (b.is_object())
-        level.bricks.push_back(BrickConfig{rt::JsonValue(b, "x", 0), rt::JsonValue(b, "y", 0),
-                                           rt::JsonValue(b, "id", 0), rt::JsonValue(b, "f", 0)});
+  if (auto bricks = data->find("bricks"); bricks != data->end() && bricks->is_array()) {
+    size_t dropped = 0;
+    for (const auto& b : *bricks) {
+      auto x = rt::JsonField<int>(b, "x"), y = rt::JsonField<int>(b, "y"), id = rt::JsonField<int>(b, "id");
+      if (x && y && id) {
+        level.bricks.push_back(BrickConfig{*x, *y, *id, rt::JsonValue(b, "f", 0)});
+      } else {
+        ++dropped;
+      }
+    }
+    if (dropped)
+      rt::LogWarn("ServerLevelConfig: level " + std::to_string(_id) + ": " + std::to_string(dropped) +
+                  " bricks without whole-number x, y and id left out");
+  }
   return level;
 }
 

@@ -49,7 +49,8 @@ bool ReadRemoteConfigs(DesktopAnalyticsSdk::Values* values) {
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::optional<Json> parsed = rt::ParseJson(text, "analytics: remote configuration " + file.string());
-  if (!parsed || !parsed->is_object()) {
+  if (!parsed) return false;
+  if (!parsed->is_object()) {
     rt::LogWarn("analytics: remote configuration is not a JSON object");
     return false;
   }

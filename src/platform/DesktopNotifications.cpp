@@ -75,7 +75,8 @@ void DesktopNotifications::Load() {
   std::string text = rt::Storage::GetString(kScheduleKey);
   if (text.empty()) return;
   std::optional<Json> list = rt::ParseJson(text, std::string("notifications: ") + kScheduleKey);
-  if (!list || !list->is_array()) {
+  if (!list) return;
+  if (!list->is_array()) {
     rt::LogWarn(std::string("notifications: ") + kScheduleKey + " is not a list; the schedule starts empty");
     return;
   }

@@ -154,7 +154,8 @@ void PlayerMan::InitData() {
   }
 
   PlayerInfo::ParseResult parsed = PlayerInfo::FromJson(text);
-  if (!parsed.info) return startOver("(" + std::to_string(text.size()) + " bytes) is not readable");
+  if (!parsed.info)
+    return startOver("(" + std::to_string(text.size()) + " bytes) is not readable: " + parsed.error);
   for (const std::string& problem : parsed.problems) rt::LogWarn("PlayerMan: stored record: " + problem);
   player = std::move(*parsed.info);
 

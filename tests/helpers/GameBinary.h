@@ -3,10 +3,12 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -57,6 +59,56 @@ inline int WaitGame(pid_t pid) {
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// How a finished run of the game ended and what it printed.
+struct GameRun {
+  int exitCode = -1;  // as WaitGame gives it
+  std::string out;
+  std::string err;
+};
+
+// Runs the game with these arguments to its end; `env` entries ("NAME=value") replace or add to
+// this process's environment.
+inline GameRun RunGame(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+  GameRun run;
+  char outName[] = "/tmp/corvale-run-out-XXXXXX";
+  char errName[] = "/tmp/corvale-run-err-XXXXXX";
+  int outFd = mkstemp(outName), errFd = mkstemp(errName);
+  std::vector<std::string> envText = env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& own : env) replaced |= own.substr(0, own.find('=')) == name;
+    if (!replaced) envText.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  args.insert(args.begin(), CORVALE_GAME_BIN);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  pid_t pid = -1;
+  if (outFd >= 0 && errFd >= 0 && posix_spawn(&pid, CORVALE_GAME_BIN, &actions, nullptr, argv.data(), envp.data()) == 0)
+    run.exitCode = WaitGame(pid);
+  posix_spawn_file_actions_destroy(&actions);
+  auto slurp = [](const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  run.out = slurp(outName);
+  run.err = slurp(errName);
+  for (int fd : {outFd, errFd})
+    if (fd >= 0) close(fd);
+  unlink(outName);
+  unlink(errName);
+  return run;
 }
 
 // The player record in the store's database as it is now, or nothing.
