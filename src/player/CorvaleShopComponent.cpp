@@ -40,7 +40,8 @@ rt::Node* BuildShopView(rt::Node* parent) {
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("shop_title"), 54, kInk, ui::kTop, {0, -66},
                            {300, 76});
   title->bold = true;
-  DiamondsComponent::Create(root, ui::kTop, {0, -62});
+  // Over the home bar's balance, the screen the shop is opened from.
+  DiamondsComponent::Create(root, ui::kTopRight, {-134, -58});
   ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-52, -60}, {68, 68},
                  [shop] { shop->OnCloseClicked(); });
 
