@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "board/AStar.h"
 #include "board/GameSceneBuilder.h"
 #include "board/LevelRunner.h"
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "rules/PathFinder.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
@@ -19,28 +20,38 @@
 
 namespace {
 
-void BM_AStarCornerToCorner(benchmark::State& state) {
-  FlagMap empty{};
-  AStar& astar = AStar::Instance();
+rules::PassGrid OpenGrid() {
+  rules::PassGrid grid;
+  grid.fill(rules::kBlocked);
+  for (int x = 0; x < rules::kBoardSize; ++x)
+    for (int y = 0; y < rules::kBoardSize; ++y) grid[rules::PaddedIndex(x, y)] = rules::kFree;
+  return grid;
+}
+
+void BM_PathFinderCornerToCorner(benchmark::State& state) {
+  const rules::PassGrid grid = OpenGrid();
+  rules::PathFinder finder;
+  std::vector<rules::Cell> path(rules::kCells);
   for (auto _ : state) {
-    AStar::NodePtr end = astar.Execute(empty, 0, 0, 23, 23, false);
-    benchmark::DoNotOptimize(end);
+    rules::PathFinder::Result r = finder.Find(grid, {0, 0}, {23, 23}, false, path.data());
+    benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_AStarCornerToCorner);
+BENCHMARK(BM_PathFinderCornerToCorner);
 
 // A failed search explores everything it can reach: the common case while wolves look for fenced
 // sheep.
-void BM_AStarFencedTarget(benchmark::State& state) {
-  FlagMap map{};
-  map[11][12] = map[13][12] = map[12][11] = map[12][13] = 1;
-  AStar& astar = AStar::Instance();
+void BM_PathFinderFencedTarget(benchmark::State& state) {
+  rules::PassGrid grid = OpenGrid();
+  for (auto [x, y] : {std::pair{11, 12}, {13, 12}, {12, 11}, {12, 13}}) grid[rules::PaddedIndex(x, y)] = rules::kBlocked;
+  rules::PathFinder finder;
+  std::vector<rules::Cell> path(rules::kCells);
   for (auto _ : state) {
-    AStar::NodePtr end = astar.Execute(map, 0, 0, 12, 12, true);
-    benchmark::DoNotOptimize(end);
+    rules::PathFinder::Result r = finder.Find(grid, {0, 0}, {12, 12}, true, path.data());
+    benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_AStarFencedTarget);
+BENCHMARK(BM_PathFinderFencedTarget);
 
 BrickConfig B(int id, int x, int y) { return BrickConfig{x, y, id, 0}; }
 

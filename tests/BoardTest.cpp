@@ -99,25 +99,4 @@ TEST(Board, DrawOrderFollowsRowAndKind) {
   EXPECT_LT(First(WormType::River)->sprite->sortingOrder, -100);
 }
 
-TEST(Board, RunGridsBlockStakesAndRiversAndFreeBridges) {
-  World w;
-  for (bool bridgeFirst : {true, false}) {
-    std::vector<BrickConfig> bricks = {B(kWood, 2, 2), B(kStone, 3, 3), B(kHole, 4, 4), B(kSheep, 20, 20)};
-    if (bridgeFirst) bricks.insert(bricks.begin(), B(kBridgeH, 10, 10));
-    bricks.push_back(B(kRiverH3, 10, 10));
-    if (!bridgeFirst) bricks.push_back(B(kBridgeH, 10, 10));
-    WormGameScene* s = w.Load(Level(bricks));
-    s->board.GenerateMap();
-    auto& f = s->board.elementFlagMap;
-    EXPECT_EQ(f[10][10], 0) << "bridge first: " << bridgeFirst;
-    EXPECT_EQ(f[9][10], 1);
-    EXPECT_EQ(f[11][10], 1);
-    EXPECT_EQ(f[2][2], 1);
-    EXPECT_EQ(f[3][3], 0);  // stones are walked over
-    EXPECT_EQ(f[4][4], 0);
-    EXPECT_EQ(s->board.elementDropMap[4][4], First(WormType::Hole));
-    EXPECT_EQ(s->board.elementDropMap[3][3], nullptr);
-  }
-}
-
 }  // namespace

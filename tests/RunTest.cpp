@@ -1,13 +1,9 @@
 // The run: hammering, target choice, walks, meetings, holes and rafts, on the real scene.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <utility>
-
 #include "BoardTestKit.h"
 #include "board/ElementParts.h"
 #include "board/LevelRunner.h"
-#include "board/Raft.h"
 #include "runtime/Node.h"
 #include "runtime/SpriteRenderer.h"
 #include "shell/AudioPlayer.h"
@@ -56,10 +52,13 @@ TEST(Run, HammeringTimeDecidesWhenTheRunStarts) {
   EXPECT_EQ(picture(stakes[0]), "element_wood2");   // hit at 0
   EXPECT_EQ(picture(stakes[20]), "element_wood2");  // first of the last batch, also hit at 0
   EXPECT_EQ(picture(stakes[1]), "element_wood");    // third in its batch, hit at 0.2
-  World::Advance(1.47);                              // 1.99 s
-  EXPECT_EQ(s->board.elementFlagMap[0][2], 0);
+  // The sheep sets off for its grass when the last batch has ended.
+  rt::Node* sheep = First(WormType::Sheep)->node();
+  const rt::Vec3 start = sheep->localPosition;
+  World::Advance(1.48);  // 1.99 s
+  EXPECT_EQ(sheep->localPosition, start);
   World::Advance(0.02);
-  EXPECT_EQ(s->board.elementFlagMap[0][2], 1);
+  EXPECT_GT(sheep->localPosition.y, start.y);
   EXPECT_FALSE(s->ndBottom->activeSelf());
 }
 
@@ -109,51 +108,6 @@ TEST(Run, EqualDistancesFollowTheListSort) {
   LevelRunner::Run(Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10), B(kGrass, 10, 16),
                           B(kGrass, 10, 3)}), {});
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{8, 10}));
-  // The board's own list is left in the sorted order.
-  auto& grasses = WormGameScene::Instance->board.GetElementList(WormType::Grass);
-  EXPECT_EQ(grasses[0]->brickPos, (BrickPos{8, 10}));
-  EXPECT_EQ(grasses[3]->brickPos, (BrickPos{10, 3}));
-}
-
-TEST(Run, LongTargetListsAreSortedByDistanceToo) {
-  World w;
-  const BrickPos from{12, 12};
-  // Cells all over the board, in a scattered order (37 is prime to 576).
-  std::vector<BrickPos> scattered;
-  for (int i = 1; scattered.size() < 60; ++i) {
-    BrickPos p{(i * 37) % 576 % 24, (i * 37) % 576 / 24};
-    if (!(p == from)) scattered.push_back(p);
-  }
-  // Two rings of equal distances around the sheep: 5 and 7.07 cells.
-  std::vector<BrickPos> rings;
-  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{5, 0}, {1, 7},  {0, 5},  {-7, 1}, {-5, 0}, {-1, -7}, {0, -5},
-                                                        {7, -1}, {3, 4}, {5, 5},  {-4, 3}, {-5, 5}, {-3, -4}, {-5, -5},
-                                                        {4, -3}, {5, -5}, {4, 3}, {7, 1},  {-3, 4}, {-1, 7}, {-4, -3},
-                                                        {-7, -1}, {3, -4}, {1, -7}})
-    rings.push_back({from.x + dx, from.y + dy});
-  const struct {
-    const char* name;
-    std::vector<BrickPos> cells;
-  } cases[] = {{"17 scattered", {scattered.begin(), scattered.begin() + 17}},
-               {"60 scattered", scattered},
-               {"24 on two rings", rings}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<BrickConfig> bricks{B(kSheep, from.x, from.y)};
-    for (const BrickPos& p : c.cells) bricks.push_back(B(kGrass, p.x, p.y));
-    WormGameScene* s = w.Load(Level(bricks));
-    ElementView* sheep = First(WormType::Sheep);
-    std::vector<ElementView*> list = s->board.GetElementList(WormType::Grass);
-    ASSERT_EQ(list.size(), c.cells.size());
-    std::vector<ElementView*> before = list;
-    s->run.SortElements(list, sheep);
-    for (size_t i = 1; i < list.size(); ++i)
-      EXPECT_LE(s->run.ViewDistance(sheep, list[i - 1]), s->run.ViewDistance(sheep, list[i])) << i;
-    std::sort(before.begin(), before.end());
-    std::vector<ElementView*> after = list;
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, before);  // the same targets, each once
-  }
 }
 
 TEST(Run, MeetingsWithinOneStep) {
@@ -228,9 +182,6 @@ TEST(Run, RaftsFerryAlongTheirLaneOnly) {
   }
   EXPECT_EQ(Cells(wolfWalk), "(10,9)(10,10)(10,11)(10,12)(10,13)(10,14)(10,15)(10,16)");
   EXPECT_EQ(Cells(raftWalk), "(10,10)(10,11)(10,12)(10,13)(10,14)");
-  EXPECT_TRUE(raft->node()->GetComponent<Raft>()->moveEnd);
-  EXPECT_EQ(s->board.raftMap[10][14], RaftStatus::Leave);
-  EXPECT_EQ(s->board.raftMap[10][10], RaftStatus::Moveable);
   EXPECT_EQ(s->gameStep, GameStep::End);
 
   // Beside the lane, a sheep cannot step onto it sideways and goes round the river instead.
@@ -252,8 +203,6 @@ TEST(Run, UnsettledCasesRaftOffRiverAndGrassWithoutSheep) {
   std::vector<BrickPos> walk = RunAndTrace(First(WormType::Sheep));
   EXPECT_EQ(Cells(walk), "(3,5)(4,5)(5,5)(6,5)(7,5)(8,5)");
   EXPECT_EQ(raft->brickPos, (BrickPos{5, 5}));
-  EXPECT_EQ(raft->node()->GetComponent<Raft>()->river, nullptr);
-  EXPECT_EQ(s->board.raftMap[5][5], RaftStatus::None);
   EXPECT_EQ(s->gameStep, GameStep::Win);
 
   // Grass and a wolf but no sheep: nothing to save, won as the run starts.

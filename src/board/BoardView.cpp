@@ -43,7 +43,9 @@ void BoardView::LayOutLevel() {
                    std::to_string(brick.id));
       continue;
     }
-    AddElement(detail, CreateElement(brick, detail));
+    ElementView* view = CreateElement(brick, detail);
+    AddElement(detail, view);
+    levelViews.push_back(view);
   }
 }
 
@@ -212,31 +214,4 @@ void BoardView::SetElementMap(int x, int y, ElementView* view) {
 
 void BoardView::UpdateSortingOrder(ElementView* view, int row) {
   if (view && view->sprite) view->sprite->sortingOrder = SortingOffset(view->type()) - 3 * row - 10;
-}
-
-void BoardView::GenerateMap() {
-  for (auto& col : elementFlagMap) col.fill(0);
-  auto mark = [&](WormType type, int value) {
-    for (ElementView* v : GetElementList(type))
-      for (const BrickPos& c : Footprint(v->brickConfig.x, v->brickConfig.y, v->detailConfig))
-        elementFlagMap[c.x][c.y] = value;
-  };
-  mark(WormType::Wood, 1);
-  mark(WormType::River, 1);
-  mark(WormType::Bridge, 0);
-
-  for (auto& col : elementDropMap) col.fill(nullptr);
-  for (ElementView* hole : GetElementList(WormType::Hole))
-    for (const BrickPos& c : Footprint(hole->brickConfig.x, hole->brickConfig.y, hole->detailConfig))
-      elementDropMap[c.x][c.y] = hole;
-
-  for (auto& col : raftMap) col.fill(RaftStatus::None);
-  for (ElementView* v : GetElementList(WormType::Raft)) {
-    Raft* raft = v->node()->GetComponent<Raft>();
-    if (!raft || !raft->river) continue;
-    int x = raft->moveToPos.x;
-    int lo = std::min(v->brickConfig.y, raft->moveToPos.y), hi = std::max(v->brickConfig.y, raft->moveToPos.y);
-    for (int y = lo; y <= hi; ++y)
-      if (IsInRange(x, y)) raftMap[x][y] = RaftStatus::Moveable;
-  }
 }

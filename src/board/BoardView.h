@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "board/AStar.h"
-#include "board/Raft.h"
 #include "config/ConfigTypes.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
+#include "rules/Board.h"
 #include "runtime/Math.h"
 
 namespace rt {
@@ -24,6 +23,7 @@ class ElementTemplateSet;
 // lists, their draw order, the floor, the fence and the grid lines.
 class BoardView {
  public:
+  static constexpr int kBoardSize = rules::kBoardSize;
   template <typename T>
   using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;
   // A width and height in world units, kept in double precision for the touch-to-cell rule.
@@ -48,10 +48,9 @@ class BoardView {
   Extent maxSize{kBoardWidth, kBoardWidth};
 
   Grid<ElementView*> elementMap{};
-  Grid<ElementView*> elementDropMap{};
-  FlagMap elementFlagMap{};
-  Grid<RaftStatus> raftMap{};
   std::map<WormType, std::vector<ElementView*>> elementItemsMap;
+  // The views of the level's bricks in the level's order (bricks of unknown kinds left out).
+  std::vector<ElementView*> levelViews;
 
   // ---- Views (wired by the scene builder) -----------------------------------------------------
   rt::Camera* mCamera = nullptr;
@@ -88,8 +87,6 @@ class BoardView {
   void SetElementMaps(const BrickConfig& brick, const ElementDetailConfig* detail, ElementView* view);
   void SetElementMap(int x, int y, ElementView* view);
   void UpdateSortingOrder(ElementView* view, int row);
-  // The passability, hole and raft-lane grids at the start of a run.
-  void GenerateMap();
 
  private:
   void BuildFloor();

@@ -5,7 +5,6 @@
 #include "board/ElementAnims.h"
 #include "board/ElementParts.h"
 #include "board/ElementView.h"
-#include "board/Raft.h"
 #include "runtime/Engine.h"
 #include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
@@ -72,11 +71,7 @@ void Register() {
   Add(kRiver, [](Node* p) { return MakeElement(p, "River", "", kRiverOrder); });
   Add(kBridge, [](Node* p) { return MakeElement(p, "Bridge", "", kBridgeOrder); });
   Add(kGrass, [](Node* p) { return MakeElement(p, "Grass", "", 0); });
-  Add(kRaft, [](Node* p) {
-    Node* n = MakeElement(p, "Raft", "", kRaftOrder);
-    n->AddComponent<Raft>();
-    return n;
-  });
+  Add(kRaft, [](Node* p) { return MakeElement(p, "Raft", "", kRaftOrder); });
   Add(kStone, [](Node* p) { return MakeElement(p, "Stone", "", kStoneOrder); });
   Add(kHole, [](Node* p) {
     Node* n = MakeElement(p, "Hole", "", kHoleOrder);

@@ -90,7 +90,6 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   }
   result.stakesPlaced = static_cast<int>(scene->stakes.hintList.size());
 
-  // The board's own lists are re-sorted during the run; keep the level's order.
   const std::vector<ElementView*> sheep = scene->board.GetElementList(WormType::Sheep);
   const std::vector<ElementView*> wolves = scene->board.GetElementList(WormType::Wolf);
   const std::vector<ElementView*> rafts = scene->board.GetElementList(WormType::Raft);
@@ -110,18 +109,9 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
     result.sheep = pieces(sheep);
     result.wolves = pieces(wolves);
     result.rafts = pieces(rafts);
-    // The win mark stands at the first sheep of the board's list, the fail mark at its first
-    // stopped sheep (else the first).
-    const std::vector<ElementView*>& now = scene->board.GetElementList(WormType::Sheep);
-    const ElementView* mark = now.empty() ? nullptr : now.front();
-    if (!won)
-      for (const ElementView* s : now)
-        if (s->stopMoving) {
-          mark = s;
-          break;
-        }
+    // The sheep the scene has put the win or lose mark under.
     for (size_t i = 0; i < sheep.size(); ++i)
-      if (sheep[i] == mark) result.markSheep = static_cast<int>(i);
+      if (sheep[i] == scene->result.markSheep) result.markSheep = static_cast<int>(i);
   };
   const int64_t pressedAt = e.NowMicros();
   // The result may reload the scene; a new one can even take the old one's memory.

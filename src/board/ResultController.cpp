@@ -1,6 +1,5 @@
 #include "board/ResultController.h"
 
-#include "board/BoardView.h"
 #include "board/ElementView.h"
 #include "board/WormGameScene.h"
 #include "flow/CorvaleFailComponent.h"
@@ -30,17 +29,17 @@ void AfterPassInterstitial(rt::Node* owner, std::function<void()> then) {
 void ResultController::PlaceMark(rt::Node* mark, ElementView* sheep) {
   if (!mark) return;
   mark->SetActive(true);
+  markSheep = sheep;
   if (!sheep) return;
   rt::Node* picture = sheep->GetSpriteObject();
   rt::Vec3 at = (picture ? picture : sheep->node())->WorldPosition();
   mark->SetWorldPosition({at.x, at.y - 1, 0});
 }
 
-void ResultController::OnWin() {
+void ResultController::OnWin(ElementView* mark) {
   if (scene_.gameStep == GameStep::Win) return;
   scene_.gameStep = GameStep::Win;
-  auto& sheeps = scene_.board.GetElementList(WormType::Sheep);
-  PlaceMark(ndWin, sheeps.empty() ? nullptr : sheeps.front());
+  PlaceMark(ndWin, mark);
   scene_.PlaySound("right");
   AudioPlayer::Instance()->VibrateLong();
 
@@ -63,19 +62,11 @@ void ResultController::OnWin() {
   if (!lm->IsTryLevel()) DelayShowAds(hasReward);
 }
 
-void ResultController::OnFail() {
+void ResultController::OnFail(ElementView* mark) {
   if (scene_.gameStep != GameStep::Start) return;
   scene_.PlaySound("wrong");
   scene_.gameStep = GameStep::End;
-  auto& sheeps = scene_.board.GetElementList(WormType::Sheep);
-  ElementView* at = nullptr;
-  for (ElementView* s : sheeps)
-    if (s->stopMoving) {
-      at = s;
-      break;
-    }
-  if (!at && !sheeps.empty()) at = sheeps.front();
-  PlaceMark(ndLose, at);
+  PlaceMark(ndLose, mark);
   if (ReviewMan::Instance()->isReview) {
     ReportResult(false, false);
     WormGameScene::LoadScene(kGameScene);

@@ -24,9 +24,12 @@ class ResultController {
   // Wired by the scene builder.
   rt::Node* ndWin = nullptr;
   rt::Node* ndLose = nullptr;
+  // The sheep the win or lose mark stands under, once one is shown.
+  ElementView* markSheep = nullptr;
 
-  void OnWin();
-  void OnFail();
+  // The run's result; the mark goes under the given sheep (the rules say which).
+  void OnWin(ElementView* markSheep = nullptr);
+  void OnFail(ElementView* markSheep = nullptr);
   void DelayShowAds(bool hasReward);
   void DelayShowWin(bool hasReward);
   void ShowWinDialog(bool hasReward);

@@ -1,11 +1,10 @@
 #pragma once
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "board/AStar.h"
-#include "board/SearchResult.h"
+#include "rules/Board.h"
+#include "rules/Run.h"
 #include "runtime/Math.h"
 
 namespace rt {
@@ -16,8 +15,10 @@ class BoardView;
 class ElementView;
 class WormGameScene;
 
-// The run of one level on the scene's board: Run pressed, the stakes hammered in, rafts, path
-// search, the walks step by step, meetings and falls, until the scene hears the win or the fail.
+// The run of one level on the scene's board. On Run the rules play the level with the placed
+// stakes at once; the presenter then shows their timed events on the game clock: the hammer
+// over every stake, each step as a 0.1 s move, rafts carried along, fights, falls and failing
+// sheep, and hands the result to the scene when the rules decide it. It decides nothing itself.
 class RunPresenter {
  public:
   explicit RunPresenter(WormGameScene& scene);
@@ -25,65 +26,41 @@ class RunPresenter {
   RunPresenter& operator=(const RunPresenter&) = delete;
 
   bool buildStart = false;
+  // As shown so far: some wolf reached a sheep; no sheep has failed.
   bool wolfSearchedSheep = false;
   bool sheepSearchedGrass = true;
-  int searchCount = 0;
-  int searchSheepCount = 0;
   // Wired by the scene builder.
   std::string hammerTemplate;
 
   void OnRunClicked();
-  void ShowHitWoodsAnim(std::function<void()> endAction);
-  void StartRun();
-  void CalculateRaftCloestRiver();
-  void GetClosestRiver(std::vector<ElementView*>& rivers, ElementView* raft);
-  FlagMap& GetElementFlagMap(ElementView* element);
-  ClosestResult GetClosestElement(ElementView* startElement, std::vector<ElementView*>& targetElements);
-  void SortElements(std::vector<ElementView*>& targetElements, ElementView* startElement);
-  ElementView* GetClosestElementWithLineStraight(ElementView* startElement, std::vector<ElementView*>& targetElements);
-  void ShowElementMoveSteps(ElementView* startElement, AStar::NodePtr aNode, int moveCount,
-                            std::shared_ptr<SearchResult> searchResult, std::function<void()> endAction,
-                            std::function<void()> stepEndAction = nullptr);
-  void ElementIdle(std::function<void()> endAction);
-  bool CheckRaftMovable(int x, int y) const;
-  void CheckRaftFollowMove(ElementView* element, int startX, int startY, int endX, int endY);
-  bool CheckDrop(ElementView* element, int x, int y);
-  bool CheckWolfMeetSheep(ElementView* wolf, ElementView* sheep);
-  void OnSearchGrassStepEnd(ElementView* sheep);
-  void CheckSheepGrass();
-  void SheepSearchGrass(ElementView* sheep, std::vector<ElementView*>& grasses);
-  // A walk's end handler receives the walk's outcome.
-  using WalkEnd = std::function<void(std::shared_ptr<SearchResult>)>;
-  // Walks towards the closest target (moveCount steps, -1 for the whole path); stepEnd hears that
-  // target after each step.
-  void WalkToClosest(ElementView* walker, std::vector<ElementView*>& targets, int moveCount, WalkEnd end,
-                     std::function<void(ElementView* target)> stepEnd);
-  void SearchSheepGrasses(ElementView* sheep, std::vector<ElementView*>& grasses, WalkEnd end);
-  void CheckWolfSheepOneStep();
-  void SearchOneStepWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end);
-  void CheckWolfSheep();
-  void SearchWolfSheeps(ElementView* wolf, std::vector<ElementView*>& sheeps);
-  void SearchWolfSheep(ElementView* wolf, std::vector<ElementView*>& sheeps, WalkEnd end);
-  bool HasGrass();
-  bool HasMovingWolf();
-  void OnAllMoveEnd();
-  // Straight-line distance between two elements' views, in world units.
-  double ViewDistance(const ElementView* a, const ElementView* b) const;
+  // The run as the rules played it, once Run has been pressed.
+  const rules::RunResult& result() const { return result_; }
+  const std::vector<rules::Event>& events() const { return events_; }
 
  private:
-  struct Walk;
-  void WalkLoop(const std::shared_ptr<Walk>& walk);
-  void FinishWalk(const std::shared_ptr<Walk>& walk);
+  // The level and the placed stakes as the rules' board, and the view of each of its pieces.
+  void BuildBoard();
+  // Shows every event due by now, then waits for the next.
+  void ShowDue();
+  void Show(const rules::Event& e);
+  ElementView* View(int piece) const;
   void ShowHammer(ElementView* stake);
+  void ShowMove(ElementView* view, const rules::Cell& to);
   void ShowDeathAnim(rt::Vec3 worldPosition);
-  void ShowDropAnim(ElementView* element);
+  void ShowDrop(ElementView* element, ElementView* hole);
   void ShowSheepDie(ElementView* sheep);
+  void ShowResult(bool won);
   // The scene's node: owner of the run's timed steps.
   rt::Node* node() const;
   rt::Node* EffectParent() const;
 
   WormGameScene& scene_;
   BoardView& board_;
-  int pendingWolfTurns_ = 0;
-  int pendingBatches_ = 0;
+  rules::KindTable kinds_;
+  rules::Board rulesBoard_;
+  std::vector<ElementView*> pieceViews_;
+  rules::RunResult result_;
+  std::vector<rules::Event> events_;
+  size_t next_ = 0;         // the first event not shown yet
+  int64_t pressedAt_ = 0;   // game clock at Run
 };

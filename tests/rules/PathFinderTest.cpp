@@ -90,6 +90,29 @@ TEST(PathFinder, RaftLanesAreOneWay) {
   EXPECT_TRUE(success);
 }
 
+// Which neighbour one step may enter: a lane only in its own direction, blocked cells and
+// values the grid does not know never, nothing off the board.
+TEST(PathFinder, WhichNeighbourOneStepMayEnter) {
+  rules::PathFinder f;
+  rules::PassGrid g = EmptyGrid();
+  g[rules::PaddedIndex(5, 5)] = rules::kLaneUp;
+  g[rules::PaddedIndex(6, 5)] = rules::kLaneDown;
+  g[rules::PaddedIndex(7, 5)] = rules::kBlocked;
+  g[rules::PaddedIndex(8, 5)] = 7;
+  const struct {
+    Cell from, to;
+    bool enters;
+  } cases[] = {
+      {C(5, 4), C(5, 5), true},  {C(5, 6), C(5, 5), false}, {C(4, 5), C(5, 5), false}, {C(6, 6), C(6, 5), true},
+      {C(6, 4), C(6, 5), false}, {C(7, 4), C(7, 5), false}, {C(8, 4), C(8, 5), false}, {C(0, 0), C(-1, 0), false},
+      {C(23, 0), C(24, 0), false}, {C(1, 1), C(1, 2), true},
+  };
+  for (const auto& c : cases) {
+    const std::string step = Text(&c.from, 1) + Text(&c.to, 1);
+    EXPECT_EQ(Find(f, g, c.from, c.to, false) == step, c.enters) << step;
+  }
+}
+
 TEST(PathFinder, SamePathsAsTheTextbookSearchOnRandomBoards) {
   std::mt19937 random(11);
   rules::PathFinder f;

@@ -48,6 +48,13 @@ std::vector<BrickConfig> Stakes(int n) {
   return bricks;
 }
 
+// A river across the whole of a row, between the bricks listed before and after it.
+std::vector<BrickConfig> RowOfRiver(int row, std::vector<BrickConfig> before, const std::vector<BrickConfig>& after) {
+  for (int x = 1; x < 24; x += 3) before.push_back(B(kRiverH3, x, row));
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
 TEST(RunRules, HammeringTimeDecidesWhenTheWalksStart) {
   // With neither grass nor wolves the run is won the moment the walks start.
   const struct {
@@ -102,6 +109,14 @@ TEST(RunRules, WalksMeetingsHolesAndRafts) {
        WormType::Wolf, "(6,10)(7,10)(8,10)"},
       {"a wolf rides the raft up its river", Level({B(kRiverV5, 10, 12), B(kRaft, 10, 10), B(kWolf, 10, 9), B(kSheep, 10, 16)}), {},
        false, WormType::Raft, "(10,10)(10,11)(10,12)(10,13)(10,14)"},
+      {"a bridge carries the way over a river, listed before it", Level(RowOfRiver(10, {B(kBridgeH, 10, 10)}, {B(kSheep, 10, 8), B(kGrass, 10, 12)})),
+       {}, true, WormType::Sheep, "(10,8)(10,9)(10,10)(10,11)(10,12)"},
+      {"a bridge carries the way over a river, listed after it", Level(RowOfRiver(10, {B(kSheep, 10, 8), B(kGrass, 10, 12)}, {B(kBridgeH, 10, 10)})),
+       {}, true, WormType::Sheep, "(10,8)(10,9)(10,10)(10,11)(10,12)"},
+      {"stones are walked over", Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kStone, 3, 3)}), {}, true, WormType::Sheep,
+       "(3,1)(3,2)(3,3)(3,4)(3,5)"},
+      {"the level's own stakes block the way", Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kWood, 3, 3)}), {}, true, WormType::Sheep,
+       "(3,1)(3,2)(2,2)(2,3)(2,4)(3,4)(3,5)"},
       {"a raft on dry land is walked over", Level({B(kRaft, 5, 5), B(kSheep, 3, 5), B(kGrass, 8, 5), B(kRiverV3, 20, 20)}), {}, true,
        WormType::Sheep, "(3,5)(4,5)(5,5)(6,5)(7,5)(8,5)"},
   };
