@@ -2,18 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/Board.h"
 #include "runtime/Json.h"
 #include "runtime/Log.h"
 
 namespace {
 
-// The cells listed under `key` of the stored level; entries that are no cell are left out.
+// A cell of the largest board; any other cell is no place for an element or a stake.
+bool OnBoard(int x, int y) { return x >= 0 && x < rules::kBoardSize && y >= 0 && y < rules::kBoardSize; }
+
+// The cells listed under `key` of the stored level; entries that are no cell on the board are left out.
 std::vector<BrickPos> Cells(const nlohmann::json& data, const char* key) {
   std::vector<BrickPos> cells;
   if (auto it = data.find(key); it != data.end() && it->is_array())
     for (const auto& c : *it) {
       auto x = rt::JsonField<int>(c, "x"), y = rt::JsonField<int>(c, "y");
-      if (x && y) cells.push_back({*x, *y});
+      if (x && y && OnBoard(*x, *y)) cells.push_back({*x, *y});
     }
   return cells;
 }
@@ -45,7 +49,7 @@ LevelConfig ServerLevelConfig::CreateLevelConfig() const {
     size_t dropped = 0;
     for (const auto& b : *bricks) {
       auto x = rt::JsonField<int>(b, "x"), y = rt::JsonField<int>(b, "y"), id = rt::JsonField<int>(b, "id");
-      if (x && y && id) {
+      if (x && y && id && OnBoard(*x, *y)) {
         level.bricks.push_back(BrickConfig{*x, *y, *id, rt::JsonValue(b, "f", 0)});
       } else {
         ++dropped;
@@ -53,7 +57,7 @@ LevelConfig ServerLevelConfig::CreateLevelConfig() const {
     }
     if (dropped)
       rt::LogWarn("ServerLevelConfig: level " + std::to_string(_id) + ": " + std::to_string(dropped) +
-                  " bricks without whole-number x, y and id left out");
+                  " bricks without whole-number x, y and id on the board left out");
   }
   return level;
 }

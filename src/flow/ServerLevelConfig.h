@@ -18,7 +18,8 @@ struct ServerLevelConfig {
   bool approved = false;  // passed review
 
   // The stored board in `content` as a level with id _id: its size and bricks. It carries no stake
-  // allowance and no solution; an unreadable content gives a level without bricks.
+  // allowance and no solution; an unreadable content gives a level without bricks. Bricks and
+  // hints whose cell is off the largest board are left out.
   LevelConfig CreateLevelConfig() const;
   // The author's winning stakes stored with the board ("hints"); none when there are none.
   std::vector<BrickPos> Hints() const;
