@@ -1,12 +1,17 @@
 // What comes back from outside: the cross-promotion file as downloaded, its cached form in
-// storage, and the native side's answers (login, share).
+// storage, the remote configuration, and the native side's answers (login, share).
 #include <cstdlib>
+#include <fstream>
 
 #include "FuzzWorld.h"
+#include "platform/DesktopAnalyticsSdk.h"
+#include "runtime/Engine.h"
 #include "shell/CrossPromoManager.h"
 #include "shell/NativeCallBack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool opened = (fuzz::OpenWorld(), true);
+  (void)opened;
   const std::string text = fuzz::Text(data, size);
   CrossServerCfg server;
   if (CrossServerCfg::Parse(text, &server)) {
@@ -21,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CrossLocalCfg cached;
   CrossLocalCfg::Parse(text, &cached);
+
+  {
+    std::ofstream out(platform::DesktopAnalyticsSdk::RemoteConfigFile(), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  platform::DesktopAnalyticsSdk::RefreshRemoteConfigs();
+  platform::DesktopAnalyticsSdk::GetRemoteConfigsValueAsString("ads");
+  rt::Engine::Get().Step(0);  // the update notice
+
   NativeCallBack::ParseLoginResponse(text);
   NativeCallBack::ParseShareResponse(text);
   return 0;
