@@ -36,11 +36,14 @@ void BoardView::LayOutLevel() {
   BuildFence();
   PlaceTopTips();
   ConfigMan* cm = ConfigMan::Instance();
+  kinds = rules::KindTable(cm->wormDetailConfigs);
+  rulesBoard = rules::Board::FromLevel(level_, kinds);
   for (const BrickConfig& brick : level_.bricks) {
     ElementDetailConfig* detail = cm->GetElementDetailConfig(brick.id);
     if (!detail) {
       rt::LogError("WormGameScene: level " + std::to_string(level_.id) + " names unknown element kind " +
                    std::to_string(brick.id));
+      levelViews.push_back(nullptr);
       continue;
     }
     ElementView* view = CreateElement(brick, detail);
@@ -48,6 +51,7 @@ void BoardView::LayOutLevel() {
     levelViews.push_back(view);
   }
 }
+
 
 void BoardView::PlaceTopTips() {
   if (!woodDetailConfig || !ndGameView) return;

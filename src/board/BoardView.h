@@ -49,8 +49,12 @@ class BoardView {
 
   Grid<ElementView*> elementMap{};
   std::map<WormType, std::vector<ElementView*>> elementItemsMap;
-  // The views of the level's bricks in the level's order (bricks of unknown kinds left out).
+  // The view of each of the level's bricks, in the level's order; none for an unknown kind.
   std::vector<ElementView*> levelViews;
+  // The level as the rules lay it out, with the stakes placed so far (its pieces point into
+  // `kinds`); built with the views.
+  rules::KindTable kinds;
+  rules::Board rulesBoard;
 
   // ---- Views (wired by the scene builder) -----------------------------------------------------
   rt::Camera* mCamera = nullptr;

@@ -6,10 +6,7 @@
 #include "board/ElementTemplates.h"
 #include "board/ElementView.h"
 #include "board/WormGameScene.h"
-#include "config/ConfigMan.h"
-#include "rules/Stakes.h"
 #include "runtime/Engine.h"
-#include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/Tween.h"
@@ -37,27 +34,32 @@ void RunPresenter::OnRunClicked() {
   scene_.gameStep = GameStep::Start;
   scene_.stakes.OnDrawWoodStart();
 
-  BuildBoard();
+  MapPieces();
   rules::RunContext context;
-  result_ = context.Run(rulesBoard_);
+  result_ = context.Run(board_.rulesBoard);
   events_ = context.events();
   next_ = 0;
   pressedAt_ = rt::Engine::Get().NowMicros();
   ShowDue();
 }
 
-void RunPresenter::BuildBoard() {
-  kinds_ = rules::KindTable(ConfigMan::Instance()->wormDetailConfigs);
-  rulesBoard_ = rules::Board::FromLevel(scene_.config, kinds_);
-  pieceViews_ = board_.levelViews;
-  if (pieceViews_.size() != rulesBoard_.pieces.size())
-    rt::LogError("RunPresenter: the board shows " + std::to_string(pieceViews_.size()) + " elements of level " +
-                 std::to_string(scene_.config.id) + ", the rules lay out " + std::to_string(rulesBoard_.pieces.size()));
-  pieceViews_.resize(rulesBoard_.pieces.size(), nullptr);
-  // The touches have placed them already, within the allowance.
-  for (const BrickPos& p : scene_.stakes.hintList)
-    if (rules::PlaceStake(rulesBoard_, p, rules::kNoStakeLimit) == rules::StakeCheck::Ok)
-      pieceViews_.push_back(board_.elementMap[p.x][p.y]);
+void RunPresenter::MapPieces() {
+  const std::vector<rules::Piece>& pieces = board_.rulesBoard.pieces;
+  const std::vector<BrickConfig>& bricks = scene_.config.bricks;
+  pieceViews_.assign(pieces.size(), nullptr);
+  size_t brick = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const rules::Piece& p = pieces[i];
+    if (p.placed) {
+      pieceViews_[i] = board_.elementMap[p.cell.x][p.cell.y];
+      continue;
+    }
+    // The level's bricks in order; the rules may leave out one the board shows.
+    while (brick < bricks.size() &&
+           !(bricks[brick].id == p.kind->id && bricks[brick].x == p.cell.x && bricks[brick].y == p.cell.y))
+      ++brick;
+    if (brick < bricks.size()) pieceViews_[i] = board_.levelViews[brick++];
+  }
 }
 
 ElementView* RunPresenter::View(int piece) const {
@@ -174,7 +176,7 @@ void RunPresenter::ShowSheepDie(ElementView* sheep) {
 
 void RunPresenter::ShowResult(bool won) {
   // The rules say at which sheep the mark stands (its place among the level's sheep).
-  const std::vector<int>& sheep = rulesBoard_.List(WormType::Sheep);
+  const std::vector<int>& sheep = board_.rulesBoard.List(WormType::Sheep);
   const int mark = result_.markSheep;
   ElementView* at = mark >= 0 && mark < static_cast<int>(sheep.size()) ? View(sheep[mark]) : nullptr;
   if (won)

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "rules/Board.h"
 #include "rules/Run.h"
 #include "runtime/Math.h"
 
@@ -38,8 +37,8 @@ class RunPresenter {
   const std::vector<rules::Event>& events() const { return events_; }
 
  private:
-  // The level and the placed stakes as the rules' board, and the view of each of its pieces.
-  void BuildBoard();
+  // The view of each piece of the board's rules board.
+  void MapPieces();
   // Shows every event due by now, then waits for the next.
   void ShowDue();
   void Show(const rules::Event& e);
@@ -56,8 +55,6 @@ class RunPresenter {
 
   WormGameScene& scene_;
   BoardView& board_;
-  rules::KindTable kinds_;
-  rules::Board rulesBoard_;
   std::vector<ElementView*> pieceViews_;
   rules::RunResult result_;
   std::vector<rules::Event> events_;

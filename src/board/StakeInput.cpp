@@ -11,6 +11,7 @@
 #include "flow/LevelMan.h"
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
+#include "rules/Stakes.h"
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
 #include "runtime/Input.h"
@@ -71,10 +72,11 @@ void StakeInput::OnTouchEnd(rt::Vec2 pos) {
 void StakeInput::TryAddBrick(rt::Vec2 pos) {
   BrickPos cell = board_.GetClosestBrickPos(pos);
   // The cell first: lifting the finger on the stake just placed is no attempt to place another.
-  if (!board_.IsInRange(cell) || board_.elementMap[cell.x][cell.y]) return;
-  if (!scene_.IsTryLevel() && woodCount <= 0) {
-    ShowNoStakesTips();
-    return;
+  switch (rules::CheckStake(board_.rulesBoard, cell, scene_.IsTryLevel() ? rules::kNoStakeLimit : woodCount)) {
+    case rules::StakeCheck::OffLevel:
+    case rules::StakeCheck::Occupied: return;
+    case rules::StakeCheck::NoStakesLeft: ShowNoStakesTips(); return;
+    case rules::StakeCheck::Ok: break;
   }
   OnDrawWoodStart();
   AddBrick(cell, false);
@@ -97,6 +99,7 @@ void StakeInput::AddBrick(const BrickPos& pos, bool undo, const BrickConfig& und
   RefreshWoodCount();
   ElementView* view = board_.CreateElement(brick, detail);
   board_.AddElement(detail, view);
+  rules::PlaceStake(board_.rulesBoard, pos, rules::kNoStakeLimit);
   if (auto* wood = view->node()->GetComponent<Wood>()) wood->ShowPlaceAnim();
   if (!undo) undoList.push_back(UndoConfig{true, pos, brick});
 }
@@ -109,6 +112,7 @@ void StakeInput::RemoveBrick(const BrickPos& pos, bool undo) {
   board_.RemoveElement(view->detailConfig, view);
   rt::Engine::Get().Destroy(view->node());
   board_.elementMap[pos.x][pos.y] = nullptr;
+  board_.rulesBoard.RemovePlacedStake(pos);
   RemoveFromHintList(pos);
   if (!undo) undoList.push_back(UndoConfig{false, pos, brick});
   ++woodCount;

@@ -17,8 +17,9 @@ class UIText;
 class BoardView;
 class WormGameScene;
 
-// Drawing stakes while the game step is Draw: a touch becomes a cell and a stake, with the stake
-// allowance, undo (free a few times, then after a video) and the level's solution as ghost stakes.
+// Drawing stakes while the game step is Draw: a touch becomes a cell and, where the rules' stake
+// check allows, a stake on the board's views and its rules board; undo (free a few times, then
+// after a video) and the level's solution as ghost stakes.
 class StakeInput {
  public:
   static constexpr int kFreeUndos = 5;
