@@ -308,6 +308,7 @@ void Storage::Close() {
   CloseHandles();
   g.file.clear();
   g.inMemory = false;
+  g.failedWrites = 0;
 }
 
 bool Storage::IsOpen() { return g.db != nullptr; }
