@@ -1,0 +1,55 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "LevelStore.h"
+
+struct sqlite3;
+
+namespace server {
+
+// LevelStore on one SQLite file in WAL mode with synchronous=FULL: a write is on disk before its
+// call returns. Each thread takes a connection of its own from a pool (readers run side by side;
+// writers wait for each other up to busy_timeout).
+class SqliteLevelStore : public LevelStore {
+ public:
+  // Opens (creating when new) the database file; throws StoreError when it cannot.
+  explicit SqliteLevelStore(const std::string& path);
+  ~SqliteLevelStore() override;
+
+  int64_t LoginPlayer(const std::string& deviceId, const std::string& socialId, int64_t nowMs) override;
+  std::string PlayerName(int64_t playerId) override;
+  void CreateSession(const std::string& tokenHash, int64_t playerId, const std::string& secret, int64_t nowMs) override;
+  std::optional<Session> FindSession(const std::string& tokenHash, int64_t nowMs) override;
+  int AddLevel(int64_t playerId, const std::string& playerName, const std::string& content, int64_t nowMs) override;
+  Change EditLevel(int id, int64_t playerId, const std::string& playerName, const std::string& content) override;
+  Change RemoveLevel(int id, int64_t playerId) override;
+  std::optional<LevelRecord> FindLevel(int id) override;
+  std::vector<LevelRecord> List(const ListQuery& query) override;
+  std::vector<LevelRecord> ListByAuthor(int64_t playerId, int limit) override;
+  std::vector<LevelRecord> ReviewList(int limit) override;
+  Change Review(int id, bool approved, bool deleted) override;
+  Change Recommend(int id, int64_t nowMs) override;
+  Change AddCount(int id, Count count) override;
+  void FixWinRates() override;
+  void FixLikeRates() override;
+  void CancelRecommend() override;
+
+  class Connection;
+
+ private:
+  class Lease;
+  std::unique_ptr<Connection> Open();
+  double MeanWinRate(Connection& c);
+  bool FindLevelIn(Connection& c, int id);
+
+  std::string path_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<Connection>> pool_;
+  std::atomic<double> meanWinRate_{0.5};  // of all plays; refreshed at start and by FixWinRates
+};
+
+}  // namespace server

@@ -1,0 +1,73 @@
+// corvale-server: the game server that challenge levels talk to.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "GameApi.h"
+#include "HttpServer.h"
+#include "LevelCheck.h"
+#include "ServerOptions.h"
+#include "SqliteLevelStore.h"
+
+int main(int argc, char** argv) {
+  using namespace server;
+  std::string error;
+  std::optional<ServerOptions> options = ParseOptions({argv + 1, argv + argc}, error);
+  if (!options) {
+    std::fprintf(stderr, "corvale-server: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (!options->pg.empty()) {
+    std::fprintf(stderr, "corvale-server: this build keeps its data in SQLite only; --pg is not available\n");
+    return 2;
+  }
+
+  // SIGTERM and SIGINT are taken by one thread that stops the server; block them everywhere else.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  try {
+    std::filesystem::create_directories(options->dataDir);
+    ::chmod(options->dataDir.c_str(), 0700);
+    const std::string secret = options->appSecret ? *options->appSecret : ReleaseSecret(options->assetsDir);
+    LevelCheck check(LoadElements(options->assetsDir));
+    SqliteLevelStore store(options->dataDir + "/server.sqlite");
+    ApiSettings settings{secret, options->moderators, options->dataDir + "/saved", options->countsPerMinute};
+    GameApi api(store, check, settings);
+    HttpServer http(api, options->dataDir + "/server.log");
+    const int port = http.Bind("127.0.0.1", options->port);
+    if (port < 0) {
+      std::fprintf(stderr, "corvale-server: cannot listen on 127.0.0.1:%d\n", options->port);
+      return 1;
+    }
+    std::thread stopper([&] {
+      int sig = 0;
+      sigwait(&stopSignals, &sig);
+      http.Stop();
+    });
+    std::fprintf(stderr, "listening on 127.0.0.1:%d\n", port);
+    std::fflush(stderr);
+    const bool served = http.Serve();
+    // A stop that did not come from a signal still ends the waiting thread.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    std::fprintf(stderr, "stopped\n");
+    return served ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvale-server: %s\n", e.what());
+    return 1;
+  }
+}
