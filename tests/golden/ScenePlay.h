@@ -13,9 +13,12 @@ inline std::vector<Piece> Pieces(const std::vector<LevelRunner::Result::Piece>& 
   return out;
 }
 
-// The outcome of the level with these stakes; `error` is set when the run did not end.
+// The outcome of the level with these stakes; `error` is set when the run did not end. The
+// scene itself plays: stakes by touch, Run, the run's animation up to the result.
 inline Case PlayInScene(int place, const LevelConfig& level, const std::vector<BrickPos>& stakes, std::string& error) {
-  LevelRunner::Result r = LevelRunner::Run(level, stakes);
+  LevelRunner::Options inScene;
+  inScene.inScene = true;
+  LevelRunner::Result r = LevelRunner::Run(level, stakes, inScene);
   Case c;
   c.level = place;
   c.stakes = stakes;
