@@ -148,15 +148,12 @@ rt::Vec2 BoardView::CellToScreen(int col, int row) const {
 }
 
 std::vector<BrickPos> BoardView::Footprint(int x, int y, const ElementDetailConfig* detail) {
-  int w = detail ? detail->GetWidth() : 1;
-  int h = detail ? detail->GetHeight() : 1;
+  rules::Kind kind;
+  kind.width = detail ? detail->GetWidth() : 1;
+  kind.height = detail ? detail->GetHeight() : 1;
   std::vector<BrickPos> cells;
-  cells.reserve(static_cast<size_t>(w * h));
-  for (int i = 0; i < w; ++i)
-    for (int j = 0; j < h; ++j) {
-      int cx = x + i - w / 2, cy = y + j - h / 2;
-      if (IsInRange(cx, cy)) cells.push_back({cx, cy});
-    }
+  cells.reserve(static_cast<size_t>(kind.width * kind.height));
+  rules::ForEachFootprintCell(x, y, kind, [&](int cx, int cy) { cells.push_back({cx, cy}); });
   return cells;
 }
 

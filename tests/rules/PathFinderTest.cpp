@@ -120,7 +120,7 @@ TEST(PathFinder, SamePathsAsTheTextbookSearchOnRandomBoards) {
   int failures = 0;
   for (int board = 0; board < 60; ++board) {
     rules::PassGrid g = EmptyGrid();
-    const int density = 10 + board % 40;  // percent
+    const int density = board % 50;  // percent, from an open board on
     for (int x = 0; x < rules::kBoardSize; ++x)
       for (int y = 0; y < rules::kBoardSize; ++y) {
         const unsigned r = random() % 100;
