@@ -11,6 +11,7 @@
 #include "GameApi.h"
 #include "HttpServer.h"
 #include "LevelCheck.h"
+#include "PgLevelStore.h"
 #include "ServerOptions.h"
 #include "SqliteLevelStore.h"
 
@@ -26,10 +27,6 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
-  if (!options->pg.empty()) {
-    std::fprintf(stderr, "corvale-server: this build keeps its data in SQLite only; --pg is not available\n");
-    return 2;
-  }
 
   // SIGTERM and SIGINT are taken by one thread that stops the server; block them everywhere else.
   sigset_t stopSignals;
@@ -44,9 +41,13 @@ int main(int argc, char** argv) {
     ::chmod(options->dataDir.c_str(), 0700);
     const std::string secret = options->appSecret ? *options->appSecret : ReleaseSecret(options->assetsDir);
     LevelCheck check(LoadElements(options->assetsDir));
-    SqliteLevelStore store(options->dataDir + "/server.sqlite");
+    std::unique_ptr<LevelStore> store;
+    if (options->pg.empty())
+      store = std::make_unique<SqliteLevelStore>(options->dataDir + "/server.sqlite");
+    else
+      store = std::make_unique<PgLevelStore>(options->pg);
     ApiSettings settings{secret, options->moderators, options->dataDir + "/saved", options->countsPerMinute};
-    GameApi api(store, check, settings);
+    GameApi api(*store, check, settings);
     HttpServer http(api, options->dataDir + "/server.log");
     const int port = http.Bind("127.0.0.1", options->port);
     if (port < 0) {
