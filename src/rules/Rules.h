@@ -30,8 +30,12 @@
 // For a solver
 //   ctx.options.recordEvents = false;       // the result only
 //   ctx.Run(board, cells, count);           // extra stakes without copying the board
-//   r.searched                              // cells the path searches expanded: a stake on a
-//                                           // cell neither in nor beside it changes nothing
+//   r.searched                              // cells the path searches expanded: a stake on
+//                                           // any other cell changes nothing
+//   ctx.options.stopWhenLost = true;        // stop once the loss is certain; r.searched then
+//                                           // holds only the cells that could change it
+//   Solver solver;                          // Solver.h: on every core
+//   solver.Solve(board).minimum / .cells    // the fewest stakes that win, proven minimal
 // A search is made once per run for a given walker cell, target cell and grid: a walker that
 // stands still, or asks again for the same target, reuses the path already found. Contexts share
 // nothing, so runs go on in parallel threads.
@@ -39,4 +43,5 @@
 #include "rules/LevelValidator.h"
 #include "rules/PathFinder.h"
 #include "rules/Run.h"
+#include "rules/Solver.h"
 #include "rules/Stakes.h"

@@ -91,6 +91,7 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   wolfSearchedSheep_ = false;
   sheepSearchedGrass_ = true;
   decided_ = false;
+  lossCertain_ = false;
   searchCount_ = searchSheepCount_ = pendingWolfTurns_ = 0;
   gridVersion_ = 0;
   lastFindVersion_ = ~0u;  // the path finder's last search was on another board
@@ -231,7 +232,7 @@ const RunResult& RunContext::Run(const Board& board, const BrickPos* stakes, int
   StartWalks();
   // Every wait is one step long, so the ring is in order of due time, and walks due at the same
   // instant come in the order they were scheduled.
-  while (queued_ > 0) {
+  while (queued_ > 0 && !lossCertain_) {
     const Pending p = queue_[queueHead_];
     if (p.due > options.maxMicros) break;
     queueHead_ = queueHead_ + 1 == queue_.size() ? 0 : queueHead_ + 1;
@@ -242,15 +243,23 @@ const RunResult& RunContext::Run(const Board& board, const BrickPos* stakes, int
       StepDone(p.walker);
     else
       EndWalk(p.walker);
-    if (options.stopWhenLost && !decided_ && (wolfSearchedSheep_ || !sheepSearchedGrass_)) {
-      decided_ = true;  // lost, whatever happens next
-      result_.resultMicros = now_;
-      break;
-    }
+    if (options.stopWhenLost && (wolfSearchedSheep_ || !sheepSearchedGrass_)) LossCertain(finder_.expanded());
   }
   result_.finished = decided_;
-  result_.searched = finder_.expanded();
+  result_.searched = lossCertain_ ? lossReads_ : finder_.expanded();
   return result_;
+}
+
+// stopWhenLost: the run is lost for good, and no stake outside `reads` could change that. A wolf
+// that reached a sheep or a sheep that failed is never undone: then `reads` is every cell searched
+// so far. Without raft lanes some losses are certain sooner (see StartWalks and Hunts).
+void RunContext::LossCertain(const CellSet& reads) {
+  if (lossCertain_ || decided_) return;
+  lossCertain_ = true;
+  lossReads_ = reads;
+  decided_ = true;
+  result_.won = false;
+  result_.resultMicros = now_;
 }
 
 void RunContext::Schedule(int walker, Action action) {
@@ -289,6 +298,8 @@ void RunContext::Hammer() {
 void RunContext::StartWalks() {
   AssignRafts();
   BuildGrids();
+  watchLoss_ = options.stopWhenLost;
+  for (const RaftState& r : rafts_) watchLoss_ &= !r.onRiver;
   Emit(EventType::WalksStart, -1, -1, {}, {});
   wolfSearchedSheep_ = false;
   sheepSearchedGrass_ = true;
@@ -304,7 +315,13 @@ void RunContext::StartWalks() {
   for (int i = 0; i < sheepCount_; ++i) {
     ++searchCount_;
     ++searchSheepCount_;
-    SheepWalk(sheepOrder_[i]);
+    const int sheep = sheepOrder_[i];
+    SheepWalk(sheep);
+    // Without raft lanes a sheep walks its first path to the end. With no path to grass it fails
+    // whatever stakes are added (they only take cells away); with a hole on its path it falls
+    // unless a stake changes one of the searches made so far.
+    if (watchLoss_ && !walks_[sheep].searched) LossCertain(CellSet{});
+    else if (watchLoss_ && PathHasHole(sheep)) LossCertain(finder_.expanded());
   }
   WolfTurns();
 }
@@ -642,12 +659,75 @@ void RunContext::WolfTurn(int wolf) {
 }
 
 void RunContext::Hunts() {
+  // Without raft lanes each wolf hunts along the path it chooses now, and chooses from where the
+  // walkers stand and the grid alone: a wolf whose path is whole and clear of holes makes the run
+  // lost unless a stake changes its choice. That takes a cell searched before the hunts began or
+  // one of its choice's searches; when no shortest path to its sheep crosses a hole, a cell of its
+  // path (any other shortest path is as good for it).
+  const bool watch = watchLoss_ && !lossCertain_ && !decided_;
+  CellSet before, best;
+  int bestCount = kCells + 1;
+  if (watch) before = finder_.expanded();
   for (int i = sheepCount_; i < static_cast<int>(walkers_.size()); ++i) {
     if (walkers_[i].stop) continue;
     ++searchCount_;
     Hunt(i);
+    const Walk& w = walks_[i];
+    if (!watch || w.purpose != Purpose::Hunt || PathHasHole(i)) continue;
+    const Cell* path = &paths_[static_cast<size_t>(i) * kCells];
+    CellSet reads;
+    if (ShortestPathsAvoidHoles(path[0], path[w.length - 1], w.length - 1)) {
+      reads = before;
+      for (int k = 0; k < w.length; ++k) reads.Add(path[k].x, path[k].y);
+    } else {
+      reads = finder_.expanded();
+    }
+    const int count = reads.Count();
+    if (count < bestCount) {
+      bestCount = count;
+      best = reads;
+    }
   }
+  if (bestCount <= kCells) LossCertain(best);
   if (searchCount_ == 0) AllMoveEnd();
+}
+
+bool RunContext::PathHasHole(int walker) const {
+  const Walk& w = walks_[walker];
+  const Cell* path = &paths_[static_cast<size_t>(walker) * kCells];
+  for (int k = 1; k < w.length; ++k)
+    if (dropMap_[CellIndex(path[k].x, path[k].y)] >= 0) return true;
+  return false;
+}
+
+bool RunContext::ShortestPathsAvoidHoles(Cell from, Cell to, int steps) {
+  if (board_->List(WormType::Hole).empty()) return true;
+  // Steps from both ends on the grid as it stands (no lanes); a hole cell on a shortest path
+  // lies at distances that add up to its length.
+  auto flood = [&](Cell start, std::array<int16_t, kPaddedCells>& dist) {
+    dist.fill(-1);
+    int head = 0, tail = 0;
+    const int first = PaddedIndex(start.x, start.y);
+    dist[first] = 0;
+    floodQueue_[tail++] = static_cast<int16_t>(first);
+    while (head < tail) {
+      const int cell = floodQueue_[head++];
+      for (int next : {cell - kPadded, cell + kPadded, cell - 1, cell + 1})
+        if (grid_[next] == kFree && dist[next] < 0) {
+          dist[next] = static_cast<int16_t>(dist[cell] + 1);
+          floodQueue_[tail++] = static_cast<int16_t>(next);
+        }
+    }
+  };
+  flood(from, floodFrom_);
+  flood(to, floodTo_);
+  for (int x = 0; x < kBoardSize; ++x)
+    for (int y = 0; y < kBoardSize; ++y) {
+      if (dropMap_[CellIndex(x, y)] < 0) continue;
+      const int i = PaddedIndex(x, y);
+      if (floodFrom_[i] >= 0 && floodTo_[i] >= 0 && floodFrom_[i] + floodTo_[i] == steps) return false;
+    }
+  return true;
 }
 
 void RunContext::Hunt(int wolf) {

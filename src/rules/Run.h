@@ -70,8 +70,9 @@ struct RunResult {
   // The sheep (level order) at which the result mark stands: the first of the board's sheep
   // list, for a fail its first stopped sheep; -1 without sheep.
   int markSheep = -1;
-  // For pruning a search over stake sets: a stake on a cell that is neither in `searched` nor
-  // beside one of its cells changes no search of this run, and so not its outcome.
+  // For pruning a search over stake sets: a stake on a cell that is not in `searched` (the cells
+  // the path searches expanded) changes no search of this run, and so not its outcome. With
+  // stopWhenLost, a lost run's cells a stake must take to change the loss.
   CellSet searched;
   CellSet walked;  // cells a walker stood on
   int64_t searches = 0;  // path searches made
@@ -93,9 +94,10 @@ struct RunOptions {
   // best path, or unreachable after a failed search); off only to measure what that saves.
   bool reusePaths = true;
   int64_t maxMicros = 600 * 1000000LL;  // game time after Run before giving up
-  // End the run the moment it is lost (a wolf reached a sheep, a sheep failed or fell): the
-  // result is then a fail at that moment without walker cells, and `searched` holds the cells
-  // searched until then, so a stake anywhere else could not have saved it. For a solver.
+  // End the run the moment its loss is certain: a wolf reached a sheep, a sheep failed or fell,
+  // or (on boards without raft lanes) a sheep has no way to grass or a hunting wolf a whole path
+  // clear of holes. The result is then a fail at that moment without walker cells, and
+  // `searched` holds only the cells a stake must take to change that. For a solver.
   bool stopWhenLost = false;
   // When set, every search is appended here (for measuring the path finder on real queries).
   std::vector<SearchQuery>* searchLog = nullptr;
@@ -166,6 +168,9 @@ class RunContext {
   void Hunt(int wolf);
   bool HasMovingWolf() const;
   void AllMoveEnd();
+  void LossCertain(const CellSet& reads);
+  bool PathHasHole(int walker) const;
+  bool ShortestPathsAvoidHoles(Cell from, Cell to, int steps);
   void Emit(EventType type, int piece, int other, Cell from, Cell to);
 
   const Board* board_ = nullptr;
@@ -205,6 +210,12 @@ class RunContext {
   bool wolfSearchedSheep_ = false;
   bool sheepSearchedGrass_ = true;
   bool decided_ = false;
+  // With stopWhenLost: the loss is certain, and lossReads_ holds the cells a stake must take to
+  // change that; watchLoss_ while the board has no raft lanes (see LossCertain).
+  bool lossCertain_ = false;
+  bool watchLoss_ = false;
+  CellSet lossReads_;
+  std::array<int16_t, kPaddedCells> floodFrom_, floodTo_, floodQueue_;
   int searchCount_ = 0;
   int searchSheepCount_ = 0;
   int pendingWolfTurns_ = 0;
