@@ -49,6 +49,13 @@ Board Board::FromLevel(const LevelConfig& level, const KindTable& kinds, std::ve
                            ") names unknown element kind " + std::to_string(brick.id));
       continue;
     }
+    // The run keeps walkers' cells in the storage; an anchor outside it cannot be played.
+    if (!InStorage(brick.x, brick.y)) {
+      if (skipped)
+        skipped->push_back("brick at (" + std::to_string(brick.x) + ", " + std::to_string(brick.y) +
+                           ") is off the board");
+      continue;
+    }
     b.AddPiece(*kind, {brick.x, brick.y}, false);
   }
   return b;

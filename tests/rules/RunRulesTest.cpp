@@ -281,3 +281,14 @@ TEST(RunRules, StakesAwayFromTheSearchedCellsChangeNothing) {
 }
 
 }  // namespace
+
+TEST(RunRules, BricksOffTheBoardAreLeftOutAndTheRunStillPlays) {
+  // A hostile file: walkers anchored outside the 24 x 24 storage, beside a sheep that reaches grass.
+  const LevelConfig level = Level({B(kWolf, -5, 30), B(kSheep, 2147483647, 3), B(kSheep, 3, 3), B(kGrass, 8, 3)});
+  std::vector<std::string> skipped;
+  const rules::Board board = rules::Board::FromLevel(level, Kinds(), &skipped);
+  EXPECT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(board.List(WormType::Wolf).size(), 0u);
+  EXPECT_EQ(board.List(WormType::Sheep).size(), 1u);
+  EXPECT_TRUE(Play(level).result.won);
+}
