@@ -234,7 +234,7 @@ ApiReply GameApi::List(Call& call) {
   if (limit == call.body.end() || !limit->is_number_integer()) return BadRequest("\"limit\" must be a whole number");
   // Any whole number, however large, is clamped.
   if (limit->is_number_unsigned())
-    q.limit = kMaxListLimit;
+    q.limit = static_cast<int>(std::clamp<uint64_t>(limit->get<uint64_t>(), 1, kMaxListLimit));
   else
     q.limit = static_cast<int>(std::clamp<int64_t>(limit->get<int64_t>(), 1, kMaxListLimit));
   auto excludes = call.body.find("excludes");

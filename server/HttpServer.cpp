@@ -26,7 +26,8 @@ HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), ht
   s.set_tcp_nodelay(true);
   // Keep-alive clients make many requests on one connection; the library's default is 5.
   s.set_keep_alive_max_count(100000);
-  s.set_keep_alive_timeout(30);
+  // An idle keep-alive connection is closed after 2 s, so a stop waits no longer than that.
+  s.set_keep_alive_timeout(2);
   s.set_payload_max_length(kMaxBody);
   s.new_task_queue = [] { return new httplib::ThreadPool(64); };
   s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {

@@ -5,7 +5,7 @@
 namespace server {
 
 double WilsonLowerBound(int64_t likes, int64_t feedback) {
-  if (feedback <= 0) return 0;
+  if (feedback <= 0 || likes <= 0) return 0;
   const double z = 1.959963984540054, n = static_cast<double>(feedback);
   const double p = static_cast<double>(likes) / n;
   const double z2 = z * z;
