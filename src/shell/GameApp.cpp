@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "board/GameSceneBuilder.h"
+#include "board/LevelCommands.h"
 #include "board/LevelChecker.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
@@ -70,11 +71,13 @@ bool GameApp::CheckAssets(std::string* error) {
 }
 
 int GameApp::RunLevelsCommand(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] != "check") {
-    std::fprintf(stderr, "usage: corvale-game --levels check [FILE...]\n");
-    return 2;
-  }
-  return LevelChecker::Command(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
+  const std::string command = args.empty() ? "" : args[0];
+  const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+  if (command == "check") return LevelChecker::Command(rest, std::cout);
+  if (command == "solve") return LevelCommands::Solve(rest, std::cout);
+  if (command == "show") return LevelCommands::Show(rest, std::cout);
+  std::fputs(LevelCommands::Usage(), stderr);
+  return 2;
 }
 
 int GameApp::WriteContactSheet(const std::string& file) { return rt::ContactSheet::Write(file) ? 0 : 1; }

@@ -1,0 +1,24 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The levels tool's solve and show commands, on the rules back end (the check command is
+// LevelChecker's). Both return the exit code: 0 done, 1 a level or file failed, 2 a usage error.
+class LevelCommands {
+ public:
+  // `solve [--write] [--max-nodes N] [--threads N] [FILE...]`: for every level of the files (the
+  // built-in tables when none are named) the fewest stakes that win, proven minimal, one line a
+  // level: "level 37: minimum 2 (points 3) at (9, 15) (14, 8); 1555 nodes, 7.3 ms", and a
+  // closing tally. --write puts the found set into the file as the level's points where the
+  // level has none, or points that lose or use more stakes; points that already win with the
+  // fewest stakes stay. Exit 0 when every level has a proven minimum.
+  static int Solve(const std::vector<std::string>& args, std::ostream& out);
+
+  // `show FILE [ID] [--solve]`: each level (or level ID) as text with its points marked, or with
+  // --solve the solver's smallest set, the legend, and how the run with those stakes ends.
+  static int Show(const std::vector<std::string>& args, std::ostream& out);
+
+  // The usage lines of both.
+  static const char* Usage();
+};
