@@ -28,21 +28,43 @@ HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), ht
   s.set_keep_alive_max_count(100000);
   // An idle keep-alive connection is closed after 2 s, so a stop waits no longer than that.
   s.set_keep_alive_timeout(2);
-  s.set_payload_max_length(kMaxBody);
+  s.set_payload_max_length(2 * kMaxSavedTable);  // the routes cut bodies off earlier, at their own caps
   s.new_task_queue = [] { return new httplib::ThreadPool(64); };
   s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  // Bodies are read here, against the path's own cap (the library's form reader stops at 8 KiB).
   for (const std::string& path : api_.Paths())
-    s.Post(path, [this](const httplib::Request& req, httplib::Response& res) {
+    s.Post(path, [this, path](const httplib::Request& req, httplib::Response& res,
+                              const httplib::ContentReader& read) {
+      const bool form = path == "/save_supply_area";
+      const size_t cap = form ? kMaxSavedTable : kMaxBody;
       ApiRequest call;
       call.path = req.path;
-      call.body = req.body;
-      call.checksum = req.get_param_value("checksum");
-      call.address = req.remote_addr;
-      if (req.has_param("content")) call.formContent = req.get_param_value("content");
-      ApiReply reply = api_.Handle(call);
+      bool over = false;
+      read([&](const char* data, size_t length) {
+        if (call.body.size() + length > cap) {
+          over = true;
+          return false;
+        }
+        call.body.append(data, length);
+        return true;
+      });
+      ApiReply reply;
+      if (over) {
+        reply = GameApi::Failure(ApiError::BadRequest, form ? "the body is over 4 MiB" : "the body is over 64 KiB", 413);
+        res.set_header("Connection", "close");  // the rest of the body is still on the way
+      } else {
+        call.checksum = req.get_param_value("checksum");
+        call.address = req.remote_addr;
+        if (form) {
+          httplib::Params fields;
+          httplib::detail::parse_query_text(call.body, fields);
+          if (auto it = fields.find("content"); it != fields.end()) call.formContent = it->second;
+        }
+        reply = api_.Handle(call);
+      }
       res.status = reply.status;
       res.set_content(reply.body, reply.contentType.c_str());
     });

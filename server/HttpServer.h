@@ -13,11 +13,14 @@ class Server;
 namespace server {
 
 // The HTTP face of GameApi on cpp-httplib: POST routes for every path, replies with a failure
-// body for anything else, bodies over 64 KiB refused, one log line per request (method, path,
-// status, milliseconds; never the query, so never a checksum) to stderr and the log file.
+// body for anything else, protocol bodies over 64 KiB refused, one log line per request (method, path,
+// status, milliseconds; never the query, so never a checksum) to stderr and the log file. The
+// level-saving service takes bodies up to 4 MiB.
 class HttpServer {
  public:
   static constexpr size_t kMaxBody = 64 * 1024;
+  // The design tool's whole level table, form-encoded.
+  static constexpr size_t kMaxSavedTable = 4 * 1024 * 1024;
 
   HttpServer(GameApi& api, const std::string& logPath);
   ~HttpServer();

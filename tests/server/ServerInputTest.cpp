@@ -71,6 +71,11 @@ TEST(ServerInputTest, SavedLevelTablesAreWrittenWholeAndNeverOverwritten) {
   EXPECT_EQ(b.body, "saved LevelConfigs_2.json");
   EXPECT_EQ(ReadFile(server.dataDir() + "/saved/LevelConfigs_1.json"), first);
   EXPECT_EQ(ReadFile(server.dataDir() + "/saved/LevelConfigs_2.json"), second);
+  // The whole built-in table, far over the protocol's 64 KiB once form-encoded.
+  Reply whole = client.PostForm("/save_supply_area", {{"content", table.dump()}});
+  EXPECT_EQ(whole.body, "saved LevelConfigs_3.json");
+  EXPECT_EQ(ReadFile(server.dataDir() + "/saved/LevelConfigs_3.json"), table.dump());
+  EXPECT_EQ(client.PostForm("/save_supply_area", {{"content", std::string(5 * 1024 * 1024, 'a')}}).status, 413);
 
   Json offBoard = Json::array({table[0]});
   offBoard[0]["bricks"][0]["x"] = 30;
@@ -88,7 +93,7 @@ TEST(ServerInputTest, SavedLevelTablesAreWrittenWholeAndNeverOverwritten) {
     ++files;
     EXPECT_EQ(e.path().filename().string().rfind("LevelConfigs_", 0), 0u) << e.path();
   }
-  EXPECT_EQ(files, 2u);
+  EXPECT_EQ(files, 3u);
 }
 
 TEST(ServerInputTest, AKilledServerLosesNoAcknowledgedWrite) {
