@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "flow/HttpMan.h"
+
 const char* CommandLine::Usage() {
   return "usage: corvale-game [flags]\n"
          "  --data-dir DIR     where storage, logs and caches live (default $XDG_DATA_HOME/corvale)\n"
@@ -16,6 +18,7 @@ const char* CommandLine::Usage() {
          "  --input FILE       drive the game with an input script\n"
          "  --screenshot FILE  write a PNG of the frame and quit (after the input script, if any)\n"
          "  --seed N           fix the random source\n"
+         "  --server URL       the game server, as http://HOST:PORT (overrides the built-in endpoint)\n"
          "  --sheet FILE       write a contact sheet of every picture and quit\n"
          "  --levels check [FILE...]  play every level with its solution and without stakes\n"
          "  --help             this text\n";
@@ -80,6 +83,12 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
       seed = Whole<unsigned long long>(v);
       if (!seed) {
         *error = std::string("--seed needs a whole number from 0, not ") + v;
+        return false;
+      }
+    } else if (a == "--server") {
+      if (!(v = need(i, "--server"))) return false;
+      if (!HttpMan::SplitServerAddress(v, &serverUrl, &serverPort)) {
+        *error = std::string("--server needs http://HOST:PORT, for example http://127.0.0.1:8080, not ") + v;
         return false;
       }
     } else if (a == "--sheet") {

@@ -15,6 +15,9 @@ struct CommandLine {
   std::optional<unsigned long long> seed;
   std::string sheet;                  // contact sheet of every atlas
   std::vector<std::string> levelsArgs;  // "check" [FILE...]
+  // --server: the game server's base address, split as the endpoint records keep it.
+  std::string serverUrl;   // "http://127.0.0.1"
+  std::string serverPort;  // "8080"
   bool levels = false;
   bool help = false;
 

@@ -14,6 +14,7 @@
 #include "runtime/Random.h"
 #include "runtime/Renderer.h"
 #include "runtime/Storage.h"
+#include "shell/AppConstant.h"
 #include "shell/GameApp.h"
 
 namespace {
@@ -67,6 +68,10 @@ int Run(int argc, char** argv) {
   rt::SetLogFile((rt::Paths::DataDir() / "corvale.log").string());
   rt::Storage::Open((rt::Paths::DataDir() / "prefs.sqlite").string());
   if (cl.seed) rt::Random::Seed(*cl.seed);
+  if (!cl.serverUrl.empty()) {
+    AppConstant::ServerUrlOverride = cl.serverUrl;
+    AppConstant::ServerPortOverride = cl.serverPort;
+  }
 
   std::vector<std::string> script;
   if (!cl.inputFile.empty()) {

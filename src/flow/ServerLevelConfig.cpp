@@ -62,6 +62,39 @@ LevelConfig ServerLevelConfig::CreateLevelConfig() const {
   return level;
 }
 
+std::optional<ServerLevelConfig> ServerLevelConfig::FromJson(const nlohmann::json& j, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<ServerLevelConfig> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (!j.is_object()) return fail("not an object");
+  ServerLevelConfig r;
+  // Reads `key` into `out`; false when present with another type, or missing though needed.
+  auto read = [&]<typename T>(const char* key, T& out, bool needed) {
+    auto it = j.find(key);
+    if (it == j.end()) return !needed;
+    std::optional<T> v = rt::JsonAs<T>(*it);
+    if (v) out = std::move(*v);
+    return v.has_value();
+  };
+  const char* bad = nullptr;
+  auto check = [&](bool ok, const char* key) {
+    if (!ok && !bad) bad = key;
+  };
+  check(read("_id", r._id, true), "_id");
+  check(read("playerId", r.playerId, false), "playerId");
+  check(read("playerName", r.playerName, false), "playerName");
+  check(read("content", r.content, true), "content");
+  check(read("likeCount", r.likeCount, false), "likeCount");
+  check(read("challengeCount", r.challengeCount, false), "challengeCount");
+  check(read("winCount", r.winCount, false), "winCount");
+  check(read("createdAt", r.createdAt, false), "createdAt");
+  check(read("deleted", r.deleted, false), "deleted");
+  check(read("approved", r.approved, false), "approved");
+  if (bad) return fail(std::string(bad) + (j.contains(bad) ? ": wrong type" : ": missing"));
+  return r;
+}
+
 std::vector<BrickPos> ServerLevelConfig::Hints() const {
   std::string error;
   std::optional<nlohmann::json> data = Content(*this, &error);

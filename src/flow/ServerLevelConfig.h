@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "config/LevelConfig.h"
 
@@ -23,4 +26,10 @@ struct ServerLevelConfig {
   LevelConfig CreateLevelConfig() const;
   // The author's winning stakes stored with the board ("hints"); none when there are none.
   std::vector<BrickPos> Hints() const;
+
+  // One entry of a level list as the server sends it, keys matched by name. "_id" and "content"
+  // are needed; the others default when missing. None, with the reason in `error` (naming the
+  // key, never quoting a value), when a key is missing or has another type (an integer must fit
+  // 32 bits). Never throws.
+  static std::optional<ServerLevelConfig> FromJson(const nlohmann::json& j, std::string* error);
 };

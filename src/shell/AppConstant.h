@@ -31,6 +31,10 @@ struct AppConstant {
   static constexpr const char* PackageName = "com.orvane.corvale";
   // Which game-server endpoint this build talks to (a build setting, Release by default).
   static constexpr ::ServerType ServerType = static_cast<::ServerType>(CORVALE_SERVER_TYPE);
+  // Set by the desktop flag --server: when the url is not empty, these two stand in for url and
+  // port of the chosen endpoint record ("http://127.0.0.1", "8080").
+  static inline std::string ServerUrlOverride;
+  static inline std::string ServerPortOverride;
   // Switches the mediation wrapper's own log on.
   static constexpr bool IsDebug = false;
 
