@@ -1,9 +1,15 @@
 // The game-server client against a loopback peer that records what it receives and answers
 // canned replies: bodies and addresses as sent, signatures, login, failures, broken replies.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -451,6 +457,159 @@ TEST_F(ProtocolClientTest, ANetworkFailureIsReportedAsOne) {
   for (const char* line : {"review level result:False", "fetch level result:False", "challenge level result:False",
                            "win level result:False"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// The same client against the real game server, when it is built beside the game.
+class ProtocolClientServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path bin = std::filesystem::path(CORVALE_GAME_BIN).parent_path() / "corvale-server";
+    if (!std::filesystem::exists(bin)) GTEST_SKIP() << "no " << bin;
+    ASSERT_TRUE(world.Open());
+    setenv("NO_PROXY", "127.0.0.1", 1);
+    rt::Http::CancelAll();
+    const std::string err = (world.dir / "server.err").string();
+    std::vector<std::string> args = {bin.string(), "--port", "0", "--data-dir", (world.dir / "server").string(),
+                                     "--app-secret", kAppSecret, "--moderator", "1", "--count-limit", "0"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string port;
+    for (auto until = std::chrono::steady_clock::now() + 20s; port.empty() && std::chrono::steady_clock::now() < until;) {
+      std::string text = ReadFile(err);
+      size_t at = text.find("listening on 127.0.0.1:");
+      if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+        port = text.substr(at + 23, text.find('\n', at) - at - 23);
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_FALSE(port.empty()) << ReadFile(err);
+    ConfigMan::Instance()->serverConfig.release = {"http://192.0.2.1", "1", kAppSecret};
+    AppConstant::ServerUrlOverride = "http://127.0.0.1";
+    AppConstant::ServerPortOverride = port;
+  }
+  void TearDown() override {
+    rt::Http::CancelAll();
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    AppConstant::ServerUrlOverride.clear();
+    AppConstant::ServerPortOverride.clear();
+    if (rt::Engine::Exists()) world.Close();
+  }
+  // Runs frames until `done` holds.
+  template <typename Pred>
+  void Until(Pred done) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      rt::Http::Poll();
+      rt::Engine::Get().Step(16667);
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  bool LogIn(const std::string& device) {
+    rt::Storage::SetString(Utils::kDeviceIdKey, device);
+    std::optional<bool> ok;
+    HttpMan::Instance()->Login("", [&](bool r) { ok = r; });
+    Until([&] { return ok.has_value(); });
+    return ok.value_or(false);
+  }
+  std::optional<std::vector<ServerLevelConfig>> Levels(const std::function<void(HttpMan::LevelsAction)>& send) {
+    std::optional<std::vector<ServerLevelConfig>> got;
+    bool done = false;
+    send([&](bool ok, const std::vector<ServerLevelConfig>& l) {
+      done = true;
+      if (ok) got = l;
+    });
+    Until([&] { return done; });
+    return got;
+  }
+  std::optional<std::pair<bool, std::string>> Message(const std::function<void(HttpMan::MessageAction)>& send) {
+    std::optional<std::pair<bool, std::string>> got;
+    send([&](bool ok, const std::string& m) { got.emplace(ok, m); });
+    Until([&] { return got.has_value(); });
+    return got;
+  }
+  bool Plain(const std::function<void(HttpMan::ResultAction)>& send) {
+    std::optional<bool> got;
+    send([&](bool ok) { got = ok; });
+    Until([&] { return got.has_value(); });
+    return got.value_or(false);
+  }
+
+  FreshWorld world;
+  pid_t pid = -1;
+};
+
+TEST_F(ProtocolClientServerTest, ALevelGoesUpIsReviewedListedCountedAndRemoved) {
+  HttpMan& http = *HttpMan::Instance();
+  ASSERT_TRUE(LogIn("moderator-device"));
+  EXPECT_EQ(PlayerMan::Instance()->player.playerId, 1);
+
+  // The first built-in level, its solution as the hints.
+  std::ifstream in(std::string(CORVALE_SOURCE_DIR) + "/assets/Corvale/Config/LevelConfigs.json");
+  nlohmann::json l = nlohmann::json::parse(in).at(0), hints = nlohmann::json::array();
+  for (const auto& p : l["points"]) hints.push_back({{"x", p["x"]}, {"y", p["y"]}, {"d", 0}});
+  const std::string content =
+      nlohmann::json{{"width", l["width"]}, {"height", l["height"]}, {"bricks", l["bricks"]}, {"hints", hints}}.dump();
+  EXPECT_TRUE(Plain([&](auto a) { http.UploadLevel(content, a); }));
+  EXPECT_FALSE(Plain([&](auto a) { http.UploadLevel("{}", a); }));
+
+  auto mine = Levels([&](auto a) { http.FetchMyLevels(a); });
+  ASSERT_TRUE(mine);
+  ASSERT_EQ(mine->size(), 1u);
+  const int id = (*mine)[0]._id;
+  EXPECT_EQ((*mine)[0].content, content);
+  EXPECT_EQ((*mine)[0].CreateLevelConfig().bricks.size(), l["bricks"].size());
+  EXPECT_FALSE((*mine)[0].approved);
+  auto review = Levels([&](auto a) { http.FetchReviewLevels(a); });
+  ASSERT_TRUE(review);
+  EXPECT_EQ(review->size(), 1u);
+
+  auto approved = Message([&](auto a) { http.ReviewLevel(id, true, false, a); });
+  EXPECT_EQ(approved->first, true) << approved->second;
+  EXPECT_EQ(Message([&](auto a) { http.RecommendLevel(id, a); })->first, true);
+  auto recommended = Levels([&](auto a) { http.FetchLevels(static_cast<int>(LevelType::Recommend), 10, a); });
+  ASSERT_TRUE(recommended);
+  ASSERT_EQ(recommended->size(), 1u);
+  EXPECT_EQ((*recommended)[0]._id, id);
+  EXPECT_TRUE(Plain([&](auto a) { http.AddChallengeLevelCount(id, a); }));
+  EXPECT_TRUE(Plain([&](auto a) { http.AddLevelWinCount(id, a); }));
+  EXPECT_TRUE(Plain([&](auto a) { http.FeedBackLevel(id, true, a); }));
+  http.FixWinRate();
+  http.FixLikeRate();
+  http.CancelRecommend();
+  Until([] { return rt::Http::PendingCount() == 0; });
+  const std::string log = world.Log();
+  EXPECT_EQ(log.find("fix win rate result:False"), std::string::npos);
+  for (const char* tool : {"/tools/fix_win_rate", "/tools/fix_like_rate", "/tools/cancel_recommend"})
+    EXPECT_EQ(log.find(std::string(tool) + ": the server answered errno"), std::string::npos) << tool;
+
+  // A won level drops out of the player's lists.
+  PlayerMan::Instance()->SetPlayedChallenge(id);
+  auto newest = Levels([&](auto a) { http.FetchLevels(static_cast<int>(LevelType::Newest), 10, a); });
+  ASSERT_TRUE(newest);
+  EXPECT_TRUE(newest->empty());
+
+  // Another player may not review or remove it; the author may remove it.
+  ASSERT_TRUE(LogIn("player-device"));
+  auto refused = Message([&](auto a) { http.ReviewLevel(id, false, true, a); });
+  EXPECT_EQ(refused->first, false);
+  EXPECT_FALSE(refused->second.empty());
+  EXPECT_NE(refused->second, "network error!");
+  EXPECT_EQ(Message([&](auto a) { http.RemoveLevel(id, a); })->first, false);
+  ASSERT_TRUE(LogIn("moderator-device"));
+  EXPECT_EQ(Message([&](auto a) { http.RemoveLevel(id, a); })->first, true);
+  mine = Levels([&](auto a) { http.FetchMyLevels(a); });
+  ASSERT_TRUE(mine);
+  ASSERT_EQ(mine->size(), 1u);
+  EXPECT_TRUE((*mine)[0].deleted);
 }
 
 }  // namespace
