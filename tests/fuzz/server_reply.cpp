@@ -1,9 +1,11 @@
-// What comes back from outside: the cross-promotion file as downloaded, its cached form in
-// storage, the remote configuration, and the native side's answers (login, share).
+// What comes back from outside: the game server's replies (and the levels in a list, read as the
+// game reads them), the cross-promotion file as downloaded, its cached form in storage, the remote
+// configuration, and the native side's answers (login, share).
 #include <cstdlib>
 #include <fstream>
 
 #include "FuzzWorld.h"
+#include "flow/HttpRecords.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "runtime/Engine.h"
 #include "shell/CrossPromoManager.h"
@@ -13,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool opened = (fuzz::OpenWorld(), true);
   (void)opened;
   const std::string text = fuzz::Text(data, size);
+  std::string error;
+  ParseBaseResult(text, &error);
+  ParseLoginResult(text, &error);
+  if (auto list = ParseFetchLevelsResult(text, &error))
+    for (const ServerLevelConfig& level : list->data) {
+      level.CreateLevelConfig();
+      level.Hints();
+    }
   CrossServerCfg server;
   if (CrossServerCfg::Parse(text, &server)) {
     // The cache the game keeps from a reply always reads back.
