@@ -407,6 +407,8 @@ TEST_F(ProtocolClientTest, FailuresAndBrokenRepliesReachTheCallerAsFailure) {
       {"a level that is no object", 200, R"({"errno":0,"data":[null]})", false, 0, {true, ""}},
       {"deep nesting", 200, R"({"errno":0,"data":)" + std::string(200000, '[') + std::string(200000, ']') + "}", false, 0,
        {true, ""}},
+      {"a reply past 16 MiB", 200, R"({"errno":0,"errmsg":"","data":[],"pad":")" + std::string(16u << 20, 'x') + "\"}",
+       false, 0, {false, "network error!"}},
       {"a huge level", 200, R"({"errno":0,"data":[{"_id":5,"content":")" + hugeText + R"("}]})", true, 1, {true, ""}},
   };
   for (const Case& k : cases) {

@@ -56,6 +56,8 @@ bool Fail(std::string* error, const std::string& why) {
 
 // The reply's object and its "errno" and "errmsg".
 bool ReadBase(const std::string& text, nlohmann::json& j, BaseResult& out, std::string* error) {
+  if (text.size() > kMaxReplyBytes)
+    return Fail(error, "the reply is larger than " + std::to_string(kMaxReplyBytes >> 20) + " MiB");
   std::string why;
   std::optional<nlohmann::json> parsed = rt::TryParseJson(text, &why);
   if (!parsed) return Fail(error, why);
