@@ -45,9 +45,9 @@ const ServerHttpConfig& HttpMan::Endpoint() {
 }
 
 std::string HttpMan::GetServerUrl() const {
-  const ServerHttpConfig& c = Endpoint();
   if (!AppConstant::ServerUrlOverride.empty())
     return AppConstant::ServerUrlOverride + ":" + AppConstant::ServerPortOverride;
+  const ServerHttpConfig& c = Endpoint();
   return c.url + ":" + c.port;
 }
 

@@ -91,7 +91,7 @@ std::optional<ServerLevelConfig> ServerLevelConfig::FromJson(const nlohmann::jso
   check(read("createdAt", r.createdAt, false), "createdAt");
   check(read("deleted", r.deleted, false), "deleted");
   check(read("approved", r.approved, false), "approved");
-  if (bad) return fail(std::string(bad) + (j.contains(bad) ? ": wrong type" : ": missing"));
+  if (bad) return fail(std::string(bad) + (j.contains(bad) ? ": wrong type or out of range" : ": missing"));
   return r;
 }
 
