@@ -20,7 +20,10 @@ const char* CommandLine::Usage() {
          "  --seed N           fix the random source\n"
          "  --server URL       the game server, as http://HOST:PORT (overrides the built-in endpoint)\n"
          "  --sheet FILE       write a contact sheet of every picture and quit\n"
-         "  --levels check [FILE...]  play every level with its solution and without stakes\n"
+         "  --levels COMMAND ...  the levels tool, taking the rest of the line:\n"
+         "                     check [FILE...]  play every level with its solution and without stakes\n"
+         "                     solve [--write] [--max-nodes N] [--threads N] [FILE...]  the fewest stakes that win\n"
+         "                     show FILE [ID] [--solve]  a level's board as text with its solution\n"
          "  --help             this text\n";
 }
 
@@ -96,7 +99,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
       sheet = v;
     } else if (a == "--levels") {
       levels = true;
-      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) levelsArgs.push_back(argv[++i]);
+      // The levels tool has flags of its own: everything after --levels is its.
+      while (i + 1 < argc) levelsArgs.push_back(argv[++i]);
     } else {
       *error = "unknown flag " + a;
       return false;

@@ -141,6 +141,26 @@ int UsageError(const std::string& error) {
 
 }  // namespace
 
+std::string LevelCommands::MinimalityLine(const LevelConfig& level, const std::vector<ElementDetailConfig>& kinds) {
+  // One solver for every level checked: its threads' run contexts are kept.
+  static rules::Solver solver;
+  const rules::KindTable table(kinds);
+  const rules::Board board = rules::Board::FromLevel(level, table);
+  const int points = level.points ? static_cast<int>(level.points->size()) : 0;
+  const std::string head = "level " + std::to_string(level.id) + " ";
+  if (points == 0) return head + "points minimal: 0 stakes";
+  rules::SolveOptions options;
+  options.maxStakes = points - 1;
+  options.maxNodes = kDefaultMaxNodes;
+  const rules::SolveResult r = solver.Solve(board, options);
+  if (r.minimum >= 0)
+    return head + "points not minimal: " + std::to_string(points) + " stakes where " + std::to_string(r.minimum) +
+           " win" + (r.minimum ? ": " + CellList(r.cells) : "");
+  if (r.Proven()) return head + "points minimal: " + std::to_string(points) + " stake" + (points == 1 ? "" : "s");
+  return head + "minimality unknown: no set below " + std::to_string(r.noneBelow) + " stakes wins; stopped after " +
+         std::to_string(r.nodes) + " nodes";
+}
+
 const char* LevelCommands::Usage() {
   return "usage: corvale-game --levels check [FILE...]\n"
          "       corvale-game --levels solve [--write] [--max-nodes N] [--threads N] [FILE...]\n"

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "config/ElementDetailConfig.h"
+#include "config/LevelConfig.h"
+
 // The levels tool's solve and show commands, on the rules back end (the check command is
 // LevelChecker's). Both return the exit code: 0 done, 1 a level or file failed, 2 a usage error.
 class LevelCommands {
@@ -18,6 +21,11 @@ class LevelCommands {
   // `show FILE [ID] [--solve]`: each level (or level ID) as text with its points marked, or with
   // --solve the solver's smallest set, the legend, and how the run with those stakes ends.
   static int Show(const std::vector<std::string>& args, std::ostream& out);
+
+  // For the checker, about a level whose points win: "level 5 points minimal: 4 stakes",
+  // "level 37 points not minimal: 3 stakes where 2 win: (9, 15) (14, 8)", or "level 9 minimality
+  // unknown: ..." when the search gives up.
+  static std::string MinimalityLine(const LevelConfig& level, const std::vector<ElementDetailConfig>& kinds);
 
   // The usage lines of both.
   static const char* Usage();
