@@ -48,14 +48,15 @@ TEST(LevelChecker, ReportsEachKindOfFaultPerLevel) {
   std::ostringstream out;
   EXPECT_EQ(LevelChecker::CheckFiles({Write(dir, "levels.json", table)}, out), 1);
   std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 7u) << out.str();
+  ASSERT_EQ(lines.size(), 8u) << out.str();
   EXPECT_EQ(lines[0], "level 1 ok");
-  EXPECT_EQ(lines[1], "level 2 FAILED: wins with no stakes");
-  EXPECT_EQ(lines[2], "level 3 FAILED: loses with its solution");
-  EXPECT_EQ(lines[3], "level 4 FAILED: brick of kind 28 at (8, 3) is off the board");
-  EXPECT_EQ(lines[4], "level 5 FAILED: brick at (3, 3) names unknown element kind 99");
-  EXPECT_EQ(lines[5], "level 6 FAILED: woodCount 1 is below the 2 solution stakes");
-  EXPECT_EQ(lines[6], "1 passed, 5 failed");
+  EXPECT_EQ(lines[1], "level 1 points minimal: 2 stakes");
+  EXPECT_EQ(lines[2], "level 2 FAILED: wins with no stakes");
+  EXPECT_EQ(lines[3], "level 3 FAILED: loses with its solution");
+  EXPECT_EQ(lines[4], "level 4 FAILED: brick of kind 28 at (8, 3) is off the board");
+  EXPECT_EQ(lines[5], "level 5 FAILED: brick at (3, 3) names unknown element kind 99");
+  EXPECT_EQ(lines[6], "level 6 FAILED: woodCount 1 is below the 2 solution stakes");
+  EXPECT_EQ(lines[7], "1 passed, 5 failed");
 }
 
 TEST(LevelChecker, AllSoundLevelsPass) {
@@ -63,9 +64,12 @@ TEST(LevelChecker, AllSoundLevelsPass) {
   TempDir dir;
   std::ostringstream out;
   std::string a = Write(dir, "a.json", "[" + Level(1, kSheepAndWolf, 2, kCorner) + "]");
-  std::string b = Write(dir, "b.json", "[" + Level(2, kSheepAndWolf, 3, kCorner) + "]");
+  // A stake more than needed is a note, not a failure.
+  std::string b = Write(dir, "b.json", "[" + Level(2, kSheepAndWolf, 3, kCorner + R"(, {"x": 3, "y": 3})") + "]");
   EXPECT_EQ(LevelChecker::CheckFiles({a, b}, out), 0);
-  EXPECT_EQ(out.str(), "level 1 ok\nlevel 2 ok\n2 passed, 0 failed\n");
+  EXPECT_EQ(out.str(),
+            "level 1 ok\nlevel 1 points minimal: 2 stakes\n"
+            "level 2 ok\nlevel 2 points not minimal: 3 stakes where 2 win: (0, 1) (1, 0)\n2 passed, 0 failed\n");
 }
 
 TEST(LevelChecker, UnreadableTableCountsAsAFailure) {
@@ -76,11 +80,12 @@ TEST(LevelChecker, UnreadableTableCountsAsAFailure) {
   std::string good = Write(dir, "good.json", "[" + Level(1, kSheepAndWolf, 2, kCorner) + "]");
   EXPECT_EQ(LevelChecker::CheckFiles({broken, (dir / "missing.json").string(), good}, out), 1);
   std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 4u) << out.str();
+  ASSERT_EQ(lines.size(), 5u) << out.str();
   EXPECT_EQ(lines[0].rfind(broken + " FAILED: not valid JSON", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1], (dir / "missing.json").string() + " FAILED: cannot be read");
   EXPECT_EQ(lines[2], "level 1 ok");
-  EXPECT_EQ(lines[3], "1 passed, 2 failed");
+  EXPECT_EQ(lines[3], "level 1 points minimal: 2 stakes");
+  EXPECT_EQ(lines[4], "1 passed, 2 failed");
 }
 
 TEST(LevelChecker, BuiltInIdsMustFollowTheirPlaces) {
@@ -96,7 +101,8 @@ TEST(LevelChecker, BuiltInIdsMustFollowTheirPlaces) {
   second.id = 3;
   std::ostringstream out;
   EXPECT_EQ(LevelChecker::CheckLevels({first, second}, true, out), 1);
-  EXPECT_EQ(out.str(), "level 1 ok\nlevel 3 FAILED: id 3 stands at place 2\n1 passed, 1 failed\n");
+  EXPECT_EQ(out.str(),
+            "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 3 FAILED: id 3 stands at place 2\n1 passed, 1 failed\n");
 }
 
 TEST(LevelChecker, CommandLine) {
@@ -114,7 +120,7 @@ TEST(LevelChecker, CommandLine) {
   };
   std::string text;
   EXPECT_EQ(run("check " + table, &text), 1);
-  EXPECT_EQ(text, "level 1 ok\nlevel 2 FAILED: loses with its solution\n1 passed, 1 failed\n");
+  EXPECT_EQ(text, "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 2 FAILED: loses with its solution\n1 passed, 1 failed\n");
   // The checker's runs leave no analytics in the player's data folder.
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "analytics.jsonl"));
   std::string usage;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "board/LevelCommands.h"
 #include "board/LevelRunner.h"
 #include "config/ConfigJson.h"
 #include "config/ConfigMan.h"
@@ -61,6 +62,7 @@ int LevelChecker::CheckLevels(const std::vector<LevelConfig>& levels, bool posit
   for (size_t i = 0; i < levels.size(); ++i) {
     std::vector<std::string> faults = Check(levels[i], positional ? static_cast<int>(i) + 1 : 0);
     out << "level " << levels[i].id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
+    if (faults.empty()) out << LevelCommands::MinimalityLine(levels[i], ConfigMan::Instance()->wormDetailConfigs) << "\n";
     out.flush();
     (faults.empty() ? passed : failed)++;
   }
@@ -140,6 +142,7 @@ int LevelChecker::CheckFiles(const std::vector<std::string>& files, std::ostream
   for (const FileLevel& l : all) {
     std::vector<std::string> faults = l.lacks.empty() ? Check(l.level) : std::vector<std::string>{"missing " + l.lacks};
     out << "level " << l.level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
+    if (faults.empty()) out << LevelCommands::MinimalityLine(l.level, ConfigMan::Instance()->wormDetailConfigs) << "\n";
     out.flush();
     (faults.empty() ? passed : failed)++;
   }

@@ -15,8 +15,9 @@ class LevelChecker {
   // the combined built-in list, whose lookups are positional; 0 skips that check.
   static std::vector<std::string> Check(const LevelConfig& level, int position = 0);
 
-  // Checks the levels in order, writing "level N ok" or "level N FAILED: ..." per level and the
-  // closing tally "P passed, F failed". Returns the number of failed levels.
+  // Checks the levels in order, writing "level N ok" or "level N FAILED: ..." per level (after
+  // "ok" a note whether its points are minimal, LevelCommands::MinimalityLine) and the closing
+  // tally "P passed, F failed". Returns the number of failed levels.
   static int CheckLevels(const std::vector<LevelConfig>& levels, bool positional, std::ostream& out);
   // The built-in tables as ConfigMan holds them. Returns the exit code: 0 when all passed.
   static int CheckBuiltIn(std::ostream& out);
