@@ -15,6 +15,8 @@ Runs of river longer than six cells are cut into near-equal pieces.
 Every level is laid out on the full board: the map sits in the middle of it, fenced all round by
 a paddock of level stakes one cell outside the map.
 """
+import json
+import os
 
 KIND_SHEEP, KIND_WOLF, KIND_WOOD = 1, 2, 3
 KIND_RIVER_H = {n: 9 + n for n in range(1, 7)}
@@ -25,6 +27,7 @@ KIND_STONE = {1: 28, 2: 29}
 KIND_HOLE = 30
 
 BOARD = 24
+CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Corvale", "Config")
 
 H_RIVER = set("~=")
 V_RIVER = set("|H^v")
@@ -219,37 +222,21 @@ def record(level):
     return {k: level[k] for k in ("id", "width", "height", "woodCount", "bricks", "points")}
 
 
+def load_kinds(path=None):
+    """Footprint sizes (width, height) of the element kinds, by id, from WormConfigs.json."""
+    path = path or os.path.join(CONFIG, "WormConfigs.json")
+    with open(path) as f:
+        return {rec["id"]: (max(1, rec.get("width", 0) or 0), max(1, rec.get("height", 0) or 0)) for rec in json.load(f)}
+
+
+def footprint(x, y, w, h):
+    """Cells of a w x h kind anchored at (x, y) on the board (the game's rule)."""
+    return [(x + i - w // 2, y + j - h // 2) for i in range(w) for j in range(h)
+            if 0 <= x + i - w // 2 < BOARD and 0 <= y + j - h // 2 < BOARD]
+
+
 def occupied_cells(level, kinds):
-    from sim import footprint
     occ = set()
     for b in level["bricks"]:
-        k = kinds[b["id"]]
-        occ.update(footprint(b["x"], b["y"], k.w, k.h))
+        occ.update(footprint(b["x"], b["y"], *kinds[b["id"]]))
     return occ
-
-
-def render(level, kinds, stakes=(), trails=None):
-    """Text picture of a level (same legend as the maps), for reports."""
-    from sim import footprint
-    ox, oy, w, h = level.get("area", (0, 0, level["width"], level["height"]))
-    x0, y0 = max(0, ox - 1), max(0, oy - 1)
-    x1, y1 = min(BOARD, ox + w + 1), min(BOARD, oy + h + 1)
-    g = {(x, y): "." for x in range(x0, x1) for y in range(y0, y1)}
-    sym = {1: "S", 2: "W", 3: "#", 22: "=", 23: "H", 24: "R", 25: "G", 26: "g", 27: "g", 28: "o",
-           29: "O", 30: "x"}
-    for b in level["bricks"]:
-        k = kinds[b["id"]]
-        s = sym.get(b["id"])
-        if s is None:
-            s = "~" if k.w > 1 or b["id"] in KIND_RIVER_H.values() else "|"
-        for c in footprint(b["x"], b["y"], k.w, k.h):
-            if c in g:
-                g[c] = s
-    if trails:
-        for cells, ch in trails:
-            for c in cells:
-                if c in g and g[c] == ".":
-                    g[c] = ch
-    for (x, y) in stakes:
-        g[(x, y)] = "+"
-    return "\n".join("".join(g[(x, y)] for x in range(x0, x1)) for y in range(y1 - 1, y0 - 1, -1))

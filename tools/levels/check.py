@@ -1,6 +1,6 @@
-"""Checks and a small solver for drafted levels (on the Python model of the run)."""
-from board import occupied_cells
-from sim import play, load_kinds, SHEEP, WOLF
+"""Checks of drafted levels: the map's own rules here, the runs on the game's levels tool."""
+import levelstool
+from board import occupied_cells, paddock, load_kinds, KIND_WOOD
 
 KINDS = load_kinds()
 
@@ -15,16 +15,15 @@ def placeable(level, kinds=KINDS):
 
 def paddock_gaps(level):
     """Cells of the paddock round the map that hold no level stake."""
-    from board import paddock, KIND_WOOD
     if "area" not in level:
         return []
     wood = {(b["x"], b["y"]) for b in level["bricks"] if b["id"] == KIND_WOOD}
     return [c for c in paddock(*level["area"]) if c not in wood]
 
 
-def verify(level, kinds=KINDS):
-    """Problems of a level as text lines (empty when it is sound), and notes."""
-    problems, notes = [], []
+def layout_problems(level, kinds=KINDS):
+    """What is wrong with the drafted map itself, as text lines."""
+    problems = []
     pts = [(p["x"], p["y"]) for p in level["points"]]
     free = placeable(level, kinds)
     for p in pts:
@@ -39,72 +38,25 @@ def verify(level, kinds=KINDS):
         problems.append("paddock has gaps at %s" % gaps[:3])
     if level["woodCount"] < len(pts):
         problems.append("woodCount below the solution's stakes")
-    for tie in ("game", "flip"):
-        r = play(level, pts, kinds, tie)
-        if not r.won:
-            problems.append("solution loses (%s ties): %s" % (tie, r.events[:3]))
-        if r.left_board:
-            problems.append("a walker leaves the map in the solution run: %s" % r.left_board[:2])
-        if tie == "game" and r.ties:
-            notes.append("solution run meets %d distance ties" % r.ties)
-        r0 = play(level, [], kinds, tie)
-        if r0.won:
-            problems.append("wins with no stakes (%s ties)" % tie)
-        if r0.left_board:
-            problems.append("a walker leaves the map without stakes: %s" % r0.left_board[:2])
-    for order in ALT_ORDERS:
-        if not play(level, pts, kinds, order=order).won:
-            notes.append("solution hangs on path tie-breaks (order %s)" % (order,))
-            break
-    for order in ALT_ORDERS:
-        if play(level, [], kinds, order=order).won:
-            notes.append("loss without stakes hangs on path tie-breaks")
-            break
-    return problems, notes
+    return problems
 
 
-ALT_ORDERS = [((0, 1), (0, -1), (1, 0), (-1, 0)), ((1, 0), (-1, 0), (0, 1), (0, -1)),
-              ((0, -1), (0, 1), (-1, 0), (1, 0))]
+def verify_all(levels, kinds=KINDS):
+    """Problems and notes of each level, by id: the map's own, then the game's check (its points
+    win, no stakes lose); points that are not the fewest that win are a note."""
+    checked = levelstool.check(levels)
+    out = {}
+    for lv in levels:
+        problems, notes = checked.get(lv["id"], (["the levels tool did not check it"], []))
+        out[lv["id"]] = (layout_problems(lv, kinds) + problems, notes)
+    return out
 
 
-def witness(run, level, free):
-    cells = set()
-    walkers = run.culprits or [e for t in (SHEEP, WOLF) for e in run.lists[t]]
-    for e in walkers:
-        cells.update(e.trail)
-    return [c for c in sorted(cells) if c in free]
+def verify(level, kinds=KINDS):
+    """Problems (empty when the level is sound) and notes of one level."""
+    return verify_all([level], kinds)[level["id"]]
 
 
-def solve(level, max_depth, kinds=KINDS, limit=200000, want=50):
-    """Smallest stake sets (up to max_depth) found by hitting walker trails. Returns
-    (depth, solutions) with depth None when none was found."""
-    free = placeable(level, kinds)
-    seen = set()
-    budget = [limit]
-    for depth in range(0, max_depth + 1):
-        sols = []
-        seen.clear()
-
-        def rec(stakes, d):
-            key = frozenset(stakes)
-            if key in seen or budget[0] <= 0 or len(sols) >= want:
-                return
-            seen.add(key)
-            budget[0] -= 1
-            r = play(level, sorted(stakes), kinds, stop_on_loss=True)
-            if r.won:
-                if len(stakes) == depth:
-                    sols.append(sorted(stakes))
-                return
-            if d == 0:
-                return
-            for c in witness(r, level, free):
-                if c not in stakes:
-                    rec(stakes | {c}, d - 1)
-
-        rec(frozenset(), depth)
-        if sols:
-            return depth, sols
-        if budget[0] <= 0:
-            return None, []
-    return None, []
+def solve_all(levels, max_nodes=None):
+    """The fewest stakes that win each level, by id (see levelstool.solve)."""
+    return levelstool.solve(levels, max_nodes)

@@ -1,18 +1,20 @@
 """Drafting aid: fills the '?' cells of a template map at random with the given pieces and keeps
-the drafts whose smallest solutions are few and of the wanted size.
+the drafts whose fewest winning stakes are the wanted number, the hardest searches first.
 
   python3 gen.py TEMPLATE_FILE "o=2-4,x=1,W=2,.@!=2" TARGET_STAKES [TRIES] [SEED]
 
 The template uses the map legend of board.py; '?' cells are empty and '!' cells are level stakes
 unless a piece lands there. A piece "CH@M=LO-HI" puts LO to HI pieces CH on cells marked M
-(M is '?' when left out).
+(M is '?' when left out). The drafts are solved by the game's levels tool (levelstool.py).
 """
 import random
 import sys
 
-from board import build_level, MapError
-from check import solve, verify
-from sim import play, WOLF, RAFT
+from board import build_level, to_map, MapError
+from check import solve_all
+
+# Each draft's search stops here: a draft that needs more is not one to keep.
+MAX_NODES = 2000000
 
 
 def parse_pieces(text):
@@ -42,31 +44,13 @@ def fill(template, pieces, rng):
     return "\n".join("".join(r).replace("?", ".").replace("!", "#") for r in rows)
 
 
-def rate(m, target):
-    try:
-        lv = build_level(1, m)
-    except MapError:
-        return None
-    if play(lv, []).won:
-        return None
-    k, sols = solve(lv, target, limit=60000, want=30)
-    if k != target:
-        return None
-    best = None
-    for s in sols:
-        lv2 = dict(lv, points=[{"x": x, "y": y} for (x, y) in s], woodCount=len(s))
-        problems, notes = verify(lv2)
-        if problems:
-            continue
-        r = play(lv, s)
-        fell = sum(1 for w in r.lists[WOLF] if w.dropped)
-        rafts = sum(1 for ra in r.lists[RAFT] if len(ra.trail) > 1)
-        cand = (fell, rafts, s, notes)
-        if best is None or (fell + rafts) > (best[0] + best[1]):
-            best = cand
-    if best is None:
-        return None
-    return len(sols), best
+def marked(m, level, cells):
+    """The map with the solution's stakes as '+'."""
+    rows = [list(r) for r in m.splitlines()]
+    for (x, y) in cells:
+        mx, my = to_map(level, x, y)
+        rows[len(rows) - 1 - my][mx] = "+"
+    return "\n".join("".join(r) for r in rows)
 
 
 def main():
@@ -75,18 +59,23 @@ def main():
     target = int(sys.argv[3])
     tries = int(sys.argv[4]) if len(sys.argv) > 4 else 200
     rng = random.Random(int(sys.argv[5]) if len(sys.argv) > 5 else 1)
-    maps = [fill(template, pieces, rng) for _ in range(tries)]
-    from multiprocessing import Pool
-    with Pool() as pool:
-        rated = pool.starmap(rate, [(m, target) for m in maps])
+    drafts = []
+    for m in (fill(template, pieces, rng) for _ in range(tries)):
+        try:
+            drafts.append((m, build_level(len(drafts) + 1, m, wood=target)))
+        except MapError:
+            pass
+    solved = solve_all([lv for _, lv in drafts], MAX_NODES)
     found = []
-    for m, r in zip(maps, rated):
-        if r:
-            found.append((r[0], -(r[1][0] + r[1][1]), m, r[1]))
-    found.sort(key=lambda f: (f[0], f[1]))
-    for n, _, m, (fell, rafts, s, notes) in found[:6]:
-        print("solutions %d, wolves fell %d, rafts used %d, one solution %s %s" % (n, fell, rafts, s, notes))
-        print(m)
+    for m, lv in drafts:
+        s = solved.get(lv["id"])
+        if s and s["proven"] and s["minimum"] == target:
+            found.append((-s["nodes"], m, lv, s))
+    found.sort(key=lambda f: f[0])
+    print("%d drafts, %d need exactly %d stakes" % (len(drafts), len(found), target))
+    for _, m, lv, s in found[:6]:
+        print("search of %d nodes, one solution %s" % (s["nodes"], s["cells"]))
+        print(marked(m, lv, s["cells"]))
         print()
 
 

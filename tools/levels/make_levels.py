@@ -1,18 +1,19 @@
 """Builds the level tables from designs.py (each map centred on the 24x24 board in its paddock),
-checks every level on the Python model and writes
+checks every level (the map here, the runs on the game's levels tool, build/corvale-game) and writes
 assets/Corvale/Config/LevelConfigs.json (levels 1-40) and LevelConfigs_2.json (the rest).
 
   python3 make_levels.py            check and write
   python3 make_levels.py --check    check only
-  python3 make_levels.py --solve    also report the smallest stake count found per level
+  python3 make_levels.py --solve    also report the fewest stakes that win each level
 """
 import json
 import os
 import sys
 
 from board import build_level
-from check import verify, solve
+from check import verify_all, solve_all
 from designs import LEVELS
+from levelstool import ToolError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIG = os.path.join(HERE, "..", "..", "assets", "Corvale", "Config")
@@ -34,17 +35,21 @@ def dump(levels):
 
 
 def main():
-    levels = []
+    levels = [build_level(n, d["map"], d.get("wood"), d.get("slack", 0)) for n, d in enumerate(LEVELS, start=1)]
+    try:
+        checked = verify_all(levels)
+        solved = solve_all(levels) if "--solve" in sys.argv else {}
+    except ToolError as e:
+        print(e)
+        return 2
     failed = 0
-    for n, d in enumerate(LEVELS, start=1):
-        lv = build_level(n, d["map"], d.get("wood"), d.get("slack", 0))
-        levels.append(lv)
-        problems, notes = verify(lv)
+    for n, (d, lv) in enumerate(zip(LEVELS, levels), start=1):
+        problems, notes = checked[n]
         line = "%2d %2dx%-2d wood %d pts %d  %-44s" % (n, lv["area"][2], lv["area"][3], lv["woodCount"],
                                                      len(lv["points"]), d.get("note", ""))
         if "--solve" in sys.argv:
-            k, sols = solve(lv, len(lv["points"]))
-            line += " min %s (%s%d)" % (k, ">=" if len(sols) >= 50 else "", len(sols))
+            s = solved.get(n, {})
+            line += " min %s (%d nodes)" % (s.get("minimum"), s.get("nodes", 0))
         print(line + ("  OK" if not problems else "  PROBLEMS"))
         for p in problems:
             print("     !", p)
