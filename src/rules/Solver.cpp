@@ -42,17 +42,24 @@ void Remove(CellSet& set, int index) { set.bits[index >> 6] &= ~(uint64_t{1} << 
 
 }  // namespace
 
-struct Solver::Task {
-  std::vector<BrickPos> stakes;
-  CellSet barred;  // cells this subtree may not use: earlier siblings' and its ancestors'
+// One level of the top of the search tree, built once: its nodes in search order, each a set of
+// `depth` stakes and the cells its subtree may not use (earlier siblings' and its ancestors').
+struct Solver::Level {
+  int depth = 0;
+  std::vector<BrickPos> stakes;  // `depth` a node
+  std::vector<CellSet> barred;
+  size_t size() const { return barred.size(); }
+  const BrickPos* Stakes(size_t i) const { return stakes.data() + i * depth; }
 };
 
 struct Solver::Worker {
+  uint32_t id = 0;
   RunContext ctx;
   std::vector<BrickPos> stakes;                // the set being tried, in the order it was built
   CellSet taken;                               // the same as cells
   CellSet barred;
   std::vector<std::vector<int16_t>> branches;  // per depth: the cells to branch on
+  std::vector<int16_t> found;                  // branches of the nodes a level's expansion gave it
   int64_t nodes = 0;
   bool reachedLeaf = false;  // some set of the full depth was tried
 
@@ -65,13 +72,13 @@ struct Solver::Worker {
     if (branches.size() < static_cast<size_t>(maxStakes) + 1) branches.resize(maxStakes + 1);
     for (auto& b : branches) b.reserve(kCells);
   }
-  void Load(const Task& task) {
+  void Load(const BrickPos* cells, int depth, const CellSet& bar) {
     taken.Clear();
-    for (size_t i = 0; i < task.stakes.size(); ++i) {
-      stakes[i] = task.stakes[i];
-      taken.Add(task.stakes[i].x, task.stakes[i].y);
+    for (int i = 0; i < depth; ++i) {
+      stakes[i] = cells[i];
+      taken.Add(cells[i].x, cells[i].y);
     }
-    barred = task.barred;
+    barred = bar;
   }
 };
 
@@ -155,11 +162,51 @@ void ParallelFor(std::vector<std::unique_ptr<Solver::Worker>>& workers, size_t c
   loop(*workers[0]);
 }
 
+// The next level of the tree's top: every node of `parents` played, and its branches in order.
+// Each worker keeps what its nodes gave in a buffer of its own; they are put in order after.
+Solver::Level Expand(std::vector<std::unique_ptr<Solver::Worker>>& workers, const Solver::Level& parents, Shared& s) {
+  struct Span {
+    uint32_t worker;
+    uint32_t offset;
+    uint32_t count;
+  };
+  std::vector<Span> spans(parents.size());
+  for (auto& w : workers) w->found.clear();
+  ParallelFor(workers, parents.size(), parents.size() >= kParallelNodes / 8, [&](Solver::Worker& w, size_t i) {
+    w.Load(parents.Stakes(i), parents.depth, parents.barred[i]);
+    Evaluate(w, s, parents.depth, true);
+    const std::vector<int16_t>& branches = w.branches[parents.depth];
+    spans[i] = {w.id, static_cast<uint32_t>(w.found.size()), static_cast<uint32_t>(branches.size())};
+    w.found.insert(w.found.end(), branches.begin(), branches.end());
+    return true;
+  });
+  Solver::Level next;
+  next.depth = parents.depth + 1;
+  size_t total = 0;
+  for (const Span& span : spans) total += span.count;
+  next.stakes.reserve(total * next.depth);
+  next.barred.reserve(total);
+  for (size_t i = 0; i < parents.size(); ++i) {
+    const int16_t* cells = workers[spans[i].worker]->found.data() + spans[i].offset;
+    CellSet barred = parents.barred[i];
+    for (uint32_t k = 0; k < spans[i].count; ++k) {
+      next.stakes.insert(next.stakes.end(), parents.Stakes(i), parents.Stakes(i) + parents.depth);
+      next.stakes.push_back(CellAt(cells[k]));
+      next.barred.push_back(barred);
+      barred.Add(cells[k] / kBoardSize, cells[k] % kBoardSize);
+    }
+  }
+  return next;
+}
+
 }  // namespace
 
 Solver::Solver(int threads) {
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  for (int i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>());
+  for (int i = 0; i < threads; ++i) {
+    workers_.push_back(std::make_unique<Worker>());
+    workers_.back()->id = static_cast<uint32_t>(i);
+  }
 }
 
 Solver::~Solver() = default;
@@ -186,38 +233,23 @@ SolveResult Solver::Solve(const Board& board, const SolveOptions& options) {
   };
 
   // The upper levels of the search tree, built once and kept for the deeper searches.
-  std::vector<std::vector<Task>> levels(1, std::vector<Task>(1));
+  std::vector<Level> levels(1);
+  levels[0].barred.resize(1);
   int64_t lastDepthNodes = 0;  // of the search one stake shallower
   for (int depth = 0; depth <= result.maxStakes; ++depth) {
     // Spread the search: go down the tree until there are tasks enough for every thread.
     size_t top = 0;
     while (static_cast<int>(top) + 1 < depth && levels[top].size() < kFrontierTasks) {
       if (levels.size() == top + 1) {
-        const std::vector<Task>& parents = levels[top];
-        std::vector<std::vector<Task>> children(parents.size());
-        ParallelFor(workers_, parents.size(), parents.size() >= kParallelNodes / 8, [&](Worker& w, size_t i) {
-          w.Load(parents[i]);
-          Evaluate(w, s, static_cast<int>(top), true);
-          CellSet barred = parents[i].barred;
-          for (int16_t c : w.branches[top]) {
-            Task t{parents[i].stakes, barred};
-            t.stakes.push_back(CellAt(c));
-            children[i].push_back(std::move(t));
-            barred.Add(c / kBoardSize, c % kBoardSize);
-          }
-          return true;
-        });
-        nodes += static_cast<int64_t>(parents.size());
-        std::vector<Task> next;
-        for (auto& c : children) std::move(c.begin(), c.end(), std::back_inserter(next));
-        levels.push_back(std::move(next));
+        levels.push_back(Expand(workers_, levels[top], s));
+        nodes += static_cast<int64_t>(levels[top].size());
       }
       ++top;
       if (s.outOfNodes) {
         result.gaveUp = true;
         return finish(result);
       }
-      if (levels[top].empty()) {
+      if (levels[top].size() == 0) {
         // The tree ends above this depth: no set of any size wins.
         result.noneBelow = result.maxStakes + 1;
         return finish(result);
@@ -225,7 +257,7 @@ SolveResult Solver::Solve(const Board& board, const SolveOptions& options) {
     }
 
     // Depth-first below each task; the first task in order that wins gives the answer.
-    const std::vector<Task>& tasks = levels[top];
+    const Level& tasks = levels[top];
     struct Outcome {
       int64_t nodes = 0;
       bool won = false;
@@ -236,7 +268,7 @@ SolveResult Solver::Solve(const Board& board, const SolveOptions& options) {
     for (auto& w : workers_) w->reachedLeaf = false;
     ParallelFor(workers_, tasks.size(), lastDepthNodes >= kParallelNodes, [&](Worker& w, size_t i) {
       if (i > firstWin.load() || s.outOfNodes) return false;
-      w.Load(tasks[i]);
+      w.Load(tasks.Stakes(i), tasks.depth, tasks.barred[i]);
       const int64_t before = w.nodes;
       int size = 0;
       const Found f = Search(w, s, static_cast<int>(top), depth - static_cast<int>(top), &size, [&] {

@@ -47,7 +47,7 @@ class Solver {
   SolveResult Solve(const Board& board, const SolveOptions& options = {});
 
   struct Worker;
-  struct Task;
+  struct Level;
 
  private:
   std::vector<std::unique_ptr<Worker>> workers_;
