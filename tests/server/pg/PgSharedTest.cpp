@@ -79,5 +79,21 @@ TEST_F(PgSharedTest, OnlyTheTokensHashIsStored) {
   EXPECT_TRUE(n.exec_params("SELECT 1 FROM sessions WHERE token_hash = $1 OR secret = $1", me.token).empty());
 }
 
+TEST_F(PgSharedTest, ConnectionsCutByTheDatabaseAreOpenedAgain) {
+  Login me = one.LogIn("cut");
+  ASSERT_EQ(one.Signed("/level_auth/my_list", me, {}).Errno(), 0);
+  pqxx::connection db(DatabaseOf(first.dataDir()));
+  pqxx::nontransaction n(db);
+  const auto cut = n.exec(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  ASSERT_FALSE(cut.empty());
+  // Every pooled connection of both servers is gone; the next calls open new ones.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(one.Signed("/level_auth/my_list", me, {}).Errno(), 0) << i;
+    EXPECT_EQ(two.Signed("/level_auth/my_list", me, {}).Errno(), 0) << i;
+  }
+  EXPECT_EQ(two.LogIn("cut").playerId, me.playerId);
+}
+
 }  // namespace
 }  // namespace servertest
