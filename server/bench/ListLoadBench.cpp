@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,7 +193,11 @@ void BM_ListsWithTenPercentWrites(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     auto res = client->Post(path.c_str(), body, "application/json;charset=UTF-8");
     const auto t1 = std::chrono::steady_clock::now();
-    if (!res || res->status != 200) ++failures;
+    if (!res || res->status != 200) {
+      if (++failures <= 3)
+        std::fprintf(stderr, "%s failed: %s\n", path.c_str(),
+                     res ? ("HTTP " + std::to_string(res->status)).c_str() : httplib::to_string(res.error()).c_str());
+    }
     if (!write) {
       ++lists;
       latencies[me].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
