@@ -328,7 +328,8 @@ std::vector<LevelRecord> SqliteLevelStore::List(const ListQuery& q) {
     case LevelType::LikeSort: sql += "ORDER BY like_score DESC, id DESC"; break;
     case LevelType::Relax: sql += "ORDER BY win_rate DESC, id DESC"; break;
     case LevelType::MostPlayed: sql += "ORDER BY challenge_count DESC, id DESC"; break;
-    case LevelType::MostHard: sql += "AND challenge_count >= ? ORDER BY win_rate ASC, id DESC"; break;
+    // "+" keeps the planner on the win-rate index, in order, rather than sorting every played level.
+    case LevelType::MostHard: sql += "AND +challenge_count >= ? ORDER BY win_rate ASC, id ASC"; break;
     case LevelType::Random: sql += "ORDER BY random()"; break;
     default: sql += "ORDER BY created_at DESC, id DESC"; break;
   }
