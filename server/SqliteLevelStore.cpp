@@ -14,8 +14,15 @@ namespace {
 // One prepared statement in use: bound, stepped, and reset when it goes out of scope.
 class Statement {
  public:
-  Statement(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+  // An owned statement is finalized at the end; a cached one is reset for its next use.
+  Statement(sqlite3* db, sqlite3_stmt* s, bool owned = false) : db_(db), s_(s), owned_(owned) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
   ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(s_);
+      return;
+    }
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
   }
@@ -49,6 +56,7 @@ class Statement {
   }
   sqlite3* db_;
   sqlite3_stmt* s_;
+  bool owned_ = false;
   int n_ = 0;
 };
 
@@ -71,6 +79,7 @@ LevelRecord ReadLevel(const Statement& s) {
 
 const std::string kSelectLevels = std::string("SELECT ") + kLevelColumns + " FROM levels ";
 constexpr const char* kPublic = "WHERE approved = 1 AND deleted = 0 ";
+constexpr size_t kCachedExcludes = 16;
 
 }  // namespace
 
@@ -103,7 +112,13 @@ class SqliteLevelStore::Connection {
     }
   }
 
-  Statement Prepare(const std::string& sql) {
+  Statement Prepare(const std::string& sql, bool cache = true) {
+    if (!cache) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+      return Statement(db_, s, true);
+    }
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
       sqlite3_stmt* s = nullptr;
@@ -317,25 +332,28 @@ std::optional<LevelRecord> SqliteLevelStore::FindLevel(int id) {
 }
 
 std::vector<LevelRecord> SqliteLevelStore::List(const ListQuery& q) {
-  std::string sql = kSelectLevels + kPublic;
+  std::string filter = kPublic;
   if (!q.excludes.empty()) {
-    sql += "AND id NOT IN (?";
-    for (size_t i = 1; i < q.excludes.size(); ++i) sql += ",?";
-    sql += ") ";
+    filter += "AND id NOT IN (?";
+    for (size_t i = 1; i < q.excludes.size(); ++i) filter += ",?";
+    filter += ") ";
   }
+  std::string sql = kSelectLevels;
   switch (q.type) {
-    case LevelType::Recommend: sql += "AND recommended_at IS NOT NULL ORDER BY recommended_at DESC, id DESC"; break;
-    case LevelType::LikeSort: sql += "ORDER BY like_score DESC, id DESC"; break;
-    case LevelType::Relax: sql += "ORDER BY win_rate DESC, id DESC"; break;
-    case LevelType::MostPlayed: sql += "ORDER BY challenge_count DESC, id DESC"; break;
+    case LevelType::Recommend: sql += filter + "AND recommended_at IS NOT NULL ORDER BY recommended_at DESC, id DESC"; break;
+    case LevelType::LikeSort: sql += filter + "ORDER BY like_score DESC, id DESC"; break;
+    case LevelType::Relax: sql += filter + "ORDER BY win_rate DESC, id DESC"; break;
+    case LevelType::MostPlayed: sql += filter + "ORDER BY challenge_count DESC, id DESC"; break;
     // "+" keeps the planner on the win-rate index, in order, rather than sorting every played level.
-    case LevelType::MostHard: sql += "AND +challenge_count >= ? ORDER BY win_rate ASC, id ASC"; break;
-    case LevelType::Random: sql += "ORDER BY random()"; break;
-    default: sql += "ORDER BY created_at DESC, id DESC"; break;
+    case LevelType::MostHard: sql += filter + "AND +challenge_count >= ? ORDER BY win_rate ASC, id ASC"; break;
+    // The sample is drawn from the ids alone (an index), then only those rows are read.
+    case LevelType::Random: sql += "WHERE id IN (SELECT id FROM levels " + filter + "ORDER BY random()"; break;
+    default: sql += filter + "ORDER BY created_at DESC, id DESC"; break;
   }
-  sql += " LIMIT ?";
+  sql += q.type == LevelType::Random ? " LIMIT ?)" : " LIMIT ?";
   Lease c(*this);
-  auto s = c->Prepare(sql);
+  // Long exclude lists make statements of their own; they are not kept.
+  auto s = c->Prepare(sql, q.excludes.size() <= kCachedExcludes);
   for (int id : q.excludes) s.Bind(id);
   if (q.type == LevelType::MostHard) s.Bind(kHardMinPlays);
   s.Bind(q.limit);

@@ -207,6 +207,10 @@ TEST_F(ServerLevelsTest, ListsByTypeWithExcludesAndLimit) {
   EXPECT_EQ(sample.size(), 3u);
   for (int id : sample) EXPECT_NE(id, ids[0]);
   EXPECT_TRUE(Ids(List(3, 10, ids)).empty());
+  Json many = Json::array();  // a long list, as a player who has won many levels sends
+  for (int i = 0; i < 1500; ++i) many.push_back(i % 2 ? ids[4] : 100000 + i);
+  EXPECT_EQ(Ids(List(3, 10, many)), (std::vector<int>{ids[3], ids[2], ids[1], ids[0]}));
+  EXPECT_EQ(Ids(List(7, 10, many)).size(), 4u);
   // The stored rates recomputed from the counts keep the order.
   EXPECT_EQ(client.Signed("/tools/fix_win_rate", moderator, {}).Errno(), 0);
   EXPECT_EQ(client.Signed("/tools/fix_like_rate", moderator, {}).Errno(), 0);
