@@ -299,7 +299,7 @@ std::vector<LevelRecord> PgLevelStore::List(const ListQuery& q) {
     case LevelType::LikeSort: sql += "ORDER BY like_score DESC, id DESC"; break;
     case LevelType::Relax: sql += "ORDER BY win_rate DESC, id DESC"; break;
     case LevelType::MostPlayed: sql += "ORDER BY challenge_count DESC, id DESC"; break;
-    case LevelType::MostHard: sql += "AND challenge_count >= $3 ORDER BY win_rate ASC, id DESC"; break;
+    case LevelType::MostHard: sql += "AND challenge_count >= $3 ORDER BY win_rate ASC, id ASC"; break;
     case LevelType::Random: sql += "ORDER BY random()"; break;
     default: sql += "ORDER BY created_at DESC, id DESC"; break;
   }
