@@ -136,9 +136,11 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   expansions_ += expanded;
   lastFailed_ = found < 0;
 
+  // The destination, taken at f, lies f steps from the start.
   const int end = found >= 0 ? found : best;
-  int length = 0;
-  for (int s = end; s >= 0; s = parentOf[s]) ++length;
+  int length = found >= 0 ? f + 1 : 0;
+  if (found < 0)
+    for (int s = end; s >= 0; s = parentOf[s]) ++length;
   int i = length;
   for (int s = end; s >= 0; s = parentOf[s]) {
     const int c = cellOf[s];
