@@ -75,7 +75,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   const int startCell = PaddedIndex(sx, sy);
   cellOf[0] = static_cast<int16_t>(startCell);
   parentOf[0] = -1;
-  state[startCell] = CellState{stamp, 0, 0, 0, static_cast<int16_t>(f)};
+  state[startCell] = CellState{stamp, 0, 0, static_cast<int16_t>(f)};
   q[now][tail[now]++] = 0;
   int slotCount = 1;
 
@@ -96,7 +96,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
     const int cur = q[now][head[now]++];
     const int cell = cellOf[cur];
     CellState& here = state[cell];
-    if (here.closed || here.slot != cur) continue;  // closed, or replaced by a better node
+    if (here.slot != cur) continue;  // closed, or replaced by a better node
     if (cell == target) {
       found = cur;
       break;
@@ -104,14 +104,17 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
     const int cx = kAt.x[cell], cy = kAt.y[cell];
     if (trackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
-      const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
-      if (e < bestToDist || (e == bestToDist && s < bestFromStart)) {
-        best = cur;
-        bestFromStart = s;
-        bestToDist = e;
+      if (e <= bestToDist) {
+        const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
+        if (e < bestToDist || s < bestFromStart) {
+          best = cur;
+          bestFromStart = s;
+          bestToDist = e;
+        }
       }
     }
-    here.closed = 1;
+    here.slot = -1;
+    here.fn = -1;
     expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
     ++expanded;
 
@@ -120,11 +123,11 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
       if (!passable) return;
       CellState& there = state[next];
       const int fn = toward ? f : f + 2;
-      if (there.stamp == stamp && (there.closed || fn >= there.fn)) return;  // closed, or dropped
+      if (there.stamp == stamp && fn >= there.fn) return;  // closed, or dropped
       const int slot = slotCount++;
       cellOf[slot] = static_cast<int16_t>(next);
       parentOf[slot] = static_cast<int16_t>(cur);
-      there = CellState{stamp, 0, 0, static_cast<int16_t>(slot), static_cast<int16_t>(fn)};
+      there = CellState{stamp, 0, static_cast<int16_t>(slot), static_cast<int16_t>(fn)};
       const int side = toward ? now : now ^ 1;
       q[side][tail[side]++] = static_cast<int16_t>(slot);
     };

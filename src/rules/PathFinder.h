@@ -65,7 +65,7 @@ class PathFinder {
   bool LastSearchFailedFrom(Cell src) const { return lastFailed_ && lastSource_ == src; }
   bool LastSearchReached(Cell c) const {
     const CellState& s = cells_[PaddedIndex(c.x, c.y)];
-    return s.stamp == stamp_ && s.closed;
+    return s.stamp == stamp_ && s.fn < 0;
   }
   int64_t searches() const { return searches_; }
   int64_t expansions() const { return expansions_; }
@@ -79,12 +79,11 @@ class PathFinder {
   std::array<int16_t, kMaxNodes> slotCell_;    // padded index
   std::array<int16_t, kMaxNodes> slotParent_;  // -1 for the start
   std::array<int16_t, kMaxNodes> queue_[2];
-  // Per padded cell, valid when stamped with the current search's number: closed, or open with
-  // that slot of that f.
+  // Per padded cell, valid when stamped with the current search's number: open with that slot
+  // of that f, or closed (slot and f -1).
   struct CellState {
     uint16_t stamp;
-    uint8_t closed;
-    uint8_t pad;
+    uint16_t pad;
     int16_t slot;
     int16_t fn;
   };
