@@ -3,25 +3,21 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "board/LevelCommands.h"
+#include "board/LevelFile.h"
 #include "board/LevelRunner.h"
-#include "config/ConfigJson.h"
 #include "config/ConfigMan.h"
 #include "rules/LevelValidator.h"
-#include "runtime/Json.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 
 namespace {
 
-std::string Join(const std::vector<std::string>& parts) {
+std::string Join(const std::vector<std::string>& parts, const char* separator = "; ") {
   std::string s;
-  for (const std::string& p : parts) s += (s.empty() ? "" : "; ") + p;
+  for (const std::string& p : parts) s += (s.empty() ? "" : separator) + p;
   return s;
 }
 
@@ -79,73 +75,28 @@ int LevelChecker::CheckBuiltIn(std::ostream& out) {
   return CheckLevels(levels, true, out) == 0 ? 0 : 1;
 }
 
-namespace {
-
-// The fields every level of a level file carries.
-constexpr const char* kLevelFields[] = {"id", "width", "height", "woodCount", "bricks", "points"};
-
-// One level of a level file; one that lacks a field is not played.
-struct FileLevel {
-  LevelConfig level;
-  std::string lacks;  // the missing fields, "width, points"
-};
-
-// The levels of one level file, or an error that makes the whole file one failure.
-std::optional<std::vector<FileLevel>> ReadLevelFile(const std::string& file, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    *error = "is a folder, not a level file";
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    *error = "cannot be read";
-    return std::nullopt;
-  }
-  std::optional<nlohmann::json> json = rt::TryParseJson(text.str(), error);
-  if (!json) return std::nullopt;
-  ConfigJsonReader reader;
-  std::vector<LevelConfig> read;
-  reader.Read(*json, read);
-  if (!reader.error.empty()) {
-    *error = reader.error;
-    return std::nullopt;
-  }
-  std::vector<FileLevel> levels;
-  for (size_t i = 0; i < read.size(); ++i) {
-    FileLevel& l = levels.emplace_back(FileLevel{read[i], ""});
-    for (const char* field : kLevelFields)
-      if (!(*json)[i].contains(field) || (*json)[i][field].is_null())
-        l.lacks += std::string(l.lacks.empty() ? "" : ", ") + field;
-  }
-  return levels;
-}
-
-}  // namespace
-
 int LevelChecker::CheckFiles(const std::vector<std::string>& files, std::ostream& out) {
-  std::vector<FileLevel> all;
+  std::vector<LevelFile> read;
   int broken = 0;
   for (const std::string& file : files) {
     std::string error;
-    std::optional<std::vector<FileLevel>> levels = ReadLevelFile(file, &error);
-    if (!levels) {
+    if (!read.emplace_back().Read(file, &error)) {
       out << file << " FAILED: " << error << "\n";
+      read.pop_back();
       ++broken;
-      continue;
     }
-    all.insert(all.end(), levels->begin(), levels->end());
   }
   int passed = 0, failed = broken;
-  for (const FileLevel& l : all) {
-    std::vector<std::string> faults = l.lacks.empty() ? Check(l.level) : std::vector<std::string>{"missing " + l.lacks};
-    out << "level " << l.level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
-    if (faults.empty()) out << LevelCommands::MinimalityLine(l.level, ConfigMan::Instance()->wormDetailConfigs) << "\n";
-    out.flush();
-    (faults.empty() ? passed : failed)++;
-  }
+  for (const LevelFile& f : read)
+    for (size_t i = 0; i < f.levels().size(); ++i) {
+      const LevelConfig& level = f.levels()[i];
+      const std::vector<std::string>& missing = f.Missing(i);
+      std::vector<std::string> faults = missing.empty() ? Check(level) : std::vector<std::string>{"missing " + Join(missing, ", ")};
+      out << "level " << level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
+      if (faults.empty()) out << LevelCommands::MinimalityLine(level, ConfigMan::Instance()->wormDetailConfigs) << "\n";
+      out.flush();
+      (faults.empty() ? passed : failed)++;
+    }
   return Tally(passed, failed, out);
 }
 
