@@ -13,6 +13,7 @@
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "rules/PathFinder.h"
+#include "../tests/helpers/SceneWorld.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
@@ -87,29 +88,9 @@ std::vector<LevelConfig> FixtureLevels() {
   return levels;
 }
 
-struct BenchWorld {
-  BenchWorld() {
-    rt::SetLogToStderr(false);
-    dir = std::filesystem::temp_directory_path() / ("corvale-bench-" + std::to_string(::getpid()));
-    rt::Paths::SetDataDir(dir);
-    rt::Storage::Open(dir / "prefs.sqlite");
-    rt::EngineOptions opt;
-    opt.backend = rt::Backend::None;
-    rt::Engine::Create(opt);
-    ConfigMan::Instance()->Reload();
-    RegisterGameScene();
-  }
-  ~BenchWorld() {
-    rt::Engine::Shutdown();
-    rt::Storage::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
-};
 
 void BM_LevelRuns(benchmark::State& state) {
-  BenchWorld world;
+  SceneWorld world("corvale-bench");
   std::vector<LevelConfig> levels;
   for (const LevelConfig& c : ConfigMan::Instance()->levelConfigs)
     if (c.points && !c.points->empty()) levels.push_back(c);
@@ -137,7 +118,7 @@ BENCHMARK(BM_LevelRuns)->Unit(benchmark::kMillisecond);
 
 // Loading the scene and laying out a 24 x 24 board, without a run: what every play pays first.
 void BM_SceneSetup(benchmark::State& state) {
-  BenchWorld world;
+  SceneWorld world("corvale-bench");
   GameMan* gm = GameMan::Instance();
   gm->tryLevel = true;
   gm->levelConfig = FixtureLevels().front();

@@ -14,6 +14,7 @@
 
 #include "GoldenCase.h"
 #include "ScenePlay.h"
+#include "../helpers/SceneWorld.h"
 #include "board/GameSceneBuilder.h"
 #include "config/ConfigMan.h"
 #include "runtime/Engine.h"
@@ -89,15 +90,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: corvale-golden-record FILE\n";
     return 2;
   }
-  rt::SetLogToStderr(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("corvale-golden-" + std::to_string(::getpid()));
-  rt::Paths::SetDataDir(dir);
-  rt::Storage::Open(dir / "prefs.sqlite");
-  rt::EngineOptions opt;
-  opt.backend = rt::Backend::None;
-  rt::Engine::Create(opt);
-  ConfigMan::Instance()->Reload();
-  RegisterGameScene();
+  SceneWorld world("corvale-golden");
 
   const std::vector<LevelConfig> levels = ConfigMan::Instance()->levelConfigs;
   std::ofstream out(argv[1]);
@@ -119,10 +112,6 @@ int main(int argc, char** argv) {
       ++cases;
     }
   }
-  rt::Engine::Shutdown();
-  rt::Storage::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   std::cerr << cases << " runs recorded\n";
   return failures == 0 ? 0 : 1;
 }
