@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -174,3 +175,55 @@ TEST(LevelCommands, ShowDrawsTheBoardWithItsStakes) {
 }
 
 }  // namespace
+
+TEST(LevelCommands, ReportGivesTheFiguresAndEveryBreachOfTheSetsRules) {
+  TempDir dir;
+  const std::string shifted = R"({"x": 2, "y": 1, "id": 1}, {"x": 7, "y": 6, "id": 2})";
+  const std::string table = Write(
+      dir, "levels.json",
+      "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "," +
+          // The same sheep and wolf two cells right and one up, fenced by its own two stakes.
+          Level(2, shifted + R"(, {"x": 2, "y": 0, "id": 3}, {"x": 1, "y": 1, "id": 3})", 2,
+                R"({"x": 3, "y": 1}, {"x": 2, "y": 2})") +
+          "," + Level(3, R"({"x": 0, "y": 3, "id": 1}, {"x": 5, "y": 5, "id": 2})", 4,
+                      R"({"x": 0, "y": 2}, {"x": 1, "y": 3}, {"x": 0, "y": 4}, {"x": 7, "y": 7})") +
+          "]");
+  std::string text;
+  const std::string plot = (dir / "curve.png").string();
+  EXPECT_EQ(Levels(dir, "report --threads 2 --plot " + plot + " " + table, &text), 1);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_GE(lines.size(), 4u) << text;
+  EXPECT_EQ(lines[0], "level  minimum  solutions      nodes  woodCount  slack  difficulty");
+  // id, minimum, solutions, nodes, woodCount, slack, difficulty
+  for (const auto& [row, minimum, wood, slack] : std::vector<std::array<int, 4>>{{1, 2, 3, 1}, {2, 2, 2, 0}, {3, 3, 4, 1}}) {
+    std::istringstream in(lines[row]);
+    int id = 0, m = 0, w = 0, s = 0;
+    long long solutions = 0, nodes = 0;
+    double difficulty = -1;
+    in >> id >> m >> solutions >> nodes >> w >> s >> difficulty;
+    EXPECT_EQ(id, row);
+    EXPECT_EQ(m, minimum) << lines[row];
+    EXPECT_GE(solutions, 1) << lines[row];
+    EXPECT_GT(nodes, 0) << lines[row];
+    EXPECT_EQ(w, wood) << lines[row];
+    EXPECT_EQ(s, slack) << lines[row];
+    EXPECT_GE(difficulty, 0) << lines[row];
+  }
+  EXPECT_NE(text.find("level 3: points are 4 stakes where 3 win"), std::string::npos) << text;
+  // Level 2 is level 1 moved, with two stakes more.
+  EXPECT_NE(text.find("near-duplicates: levels 1 and 2 differ by 2 elements as they stand, shifted by (2, 1)"),
+            std::string::npos)
+      << text;
+  // Level 3 is level 1 with its sheep moved.
+  EXPECT_NE(text.find("near-duplicates: levels 1 and 3 differ by 1 element as they stand, shifted by (0, 3)"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(lines.back(), "3 levels: 3 breaches");
+  EXPECT_EQ(Read(plot).substr(1, 3), "PNG");
+
+  // A set that keeps every rule exits with 0.
+  const std::string sound = Write(dir, "sound.json", "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "]");
+  text.clear();
+  EXPECT_EQ(Levels(dir, "report " + sound, &text), 0) << text;
+  EXPECT_EQ(Lines(text).back(), "1 levels: every rule kept");
+}

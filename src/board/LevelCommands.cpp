@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "board/LevelFile.h"
+#include "board/LevelPlot.h"
 #include "config/ConfigMan.h"
+#include "rules/LevelSet.h"
 #include "rules/LevelText.h"
 #include "rules/Rules.h"
 
@@ -164,7 +166,9 @@ std::string LevelCommands::MinimalityLine(const LevelConfig& level, const std::v
 const char* LevelCommands::Usage() {
   return "usage: corvale-game --levels check [FILE...]\n"
          "       corvale-game --levels solve [--write] [--max-nodes N] [--threads N] [FILE...]\n"
-         "       corvale-game --levels show FILE [ID] [--solve]\n";
+         "       corvale-game --levels show FILE [ID] [--solve]\n"
+         "       corvale-game --levels report [--plot FILE.png] [--threads N] [--max-nodes N] [FILE...]\n"
+         "       corvale-game --levels sheet DIR [FILE...]\n";
 }
 
 int LevelCommands::Solve(const std::vector<std::string>& args, std::ostream& out) {
@@ -302,4 +306,81 @@ int LevelCommands::Show(const std::vector<std::string>& args, std::ostream& out)
     return 1;
   }
   return failed == 0 ? 0 : 1;
+}
+
+int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& out) {
+  std::string plot;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--plot") {
+      if (i + 1 >= args.size()) return UsageError("--plot needs a file");
+      plot = args[++i];
+    } else if (args[i] == "--write") {
+      return UsageError("unknown flag --write");
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  std::string error;
+  const std::optional<SolveFlags> flags = ParseSolve(rest, &error);
+  if (!flags) return UsageError(error);
+  Source source;
+  source.Load(flags->files, out);
+  rules::Solver solver(flags->threads);
+  rules::SolveOptions options;
+  options.maxNodes = flags->maxNodes;
+  options.countSolutions = true;
+
+  std::vector<std::string> faults;
+  std::vector<rules::LevelFigures> figures;
+  std::vector<LevelConfig> levels;
+  char line[160];
+  out << "level  minimum  solutions      nodes  woodCount  slack  difficulty\n";
+  for (const Entry& e : source.entries) {
+    const LevelConfig& level = *e.level;
+    const std::string bad = Faults(level, e.missing, source.kinds);
+    if (!bad.empty()) {
+      faults.push_back("level " + std::to_string(level.id) + ": " + bad);
+      continue;
+    }
+    const rules::SolveResult r = solver.Solve(rules::Board::FromLevel(level, source.kinds), options);
+    rules::LevelFigures f;
+    f.id = level.id;
+    f.minimum = r.minimum;
+    f.solutions = std::max<int64_t>(0, r.solutions);
+    f.nodes = r.nodes;
+    f.searchNodes = r.countNodes;
+    f.woodCount = level.woodCount;
+    f.points = level.points ? static_cast<int>(level.points->size()) : 0;
+    f.proven = r.Proven() && r.solutions >= 0;
+    figures.push_back(f);
+    levels.push_back(level);
+    std::snprintf(line, sizeof line, "%5d  %7d  %9lld  %9lld  %9d  %5d  %10.2f\n", f.id, f.minimum,
+                  static_cast<long long>(f.solutions), static_cast<long long>(f.nodes), f.woodCount, f.slack(),
+                  f.Difficulty());
+    out << line;
+    out.flush();
+    if (r.minimum < 0)
+      faults.push_back("level " + std::to_string(level.id) + ": " +
+                       (r.Proven() ? "no win with up to " + std::to_string(r.maxStakes) + " stakes"
+                                   : "no win found before the search stopped"));
+    else if (!f.proven)
+      faults.push_back("level " + std::to_string(level.id) + ": the minimum or its count is not proven (stopped after " +
+                       std::to_string(r.nodes + r.countNodes) + " runs)");
+    else if (f.points != f.minimum)
+      faults.push_back("level " + std::to_string(level.id) + ": points are " + std::to_string(f.points) +
+                       " stakes where " + std::to_string(f.minimum) + " win");
+  }
+  for (const std::string& c : rules::CurveFaults(figures)) faults.push_back("curve: " + c);
+  for (const rules::NearDuplicate& d : rules::NearDuplicates(levels, source.kinds))
+    faults.push_back("near-duplicates: levels " + std::to_string(d.a) + " and " + std::to_string(d.b) + " differ by " +
+                     std::to_string(d.differing) + " element" + (d.differing == 1 ? "" : "s") + " " + d.how);
+  for (const std::string& f : faults) out << f << "\n";
+  out << figures.size() << " levels: " << (faults.empty() ? "every rule kept" : std::to_string(faults.size()) + " breaches")
+      << "\n";
+  if (!plot.empty() && !LevelPlot::Write(figures, plot)) {
+    out << plot << " FAILED: the plot could not be written\n";
+    return 1;
+  }
+  return faults.empty() && source.broken == 0 ? 0 : 1;
 }

@@ -22,11 +22,18 @@ class LevelCommands {
   // --solve the solver's smallest set, the legend, and how the run with those stakes ends.
   static int Show(const std::vector<std::string>& args, std::ostream& out);
 
+  // `report [--plot FILE.png] [--threads N] [--max-nodes N] [FILE...]`: the difficulty table of a
+  // level set (the built-in tables when no file is named), one line a level: its fewest stakes,
+  // the distinct winning sets of that many, the runs that proved the minimum, its allowance, slack
+  // and difficulty; then the set's rules: points minimal, the difficulty curve and no
+  // near-duplicates. Exit 1 on any breach; --plot also draws the curve (LevelPlot).
+  static int Report(const std::vector<std::string>& args, std::ostream& out);
+
   // For the checker, about a level whose points win: "level 5 points minimal: 4 stakes",
   // "level 37 points not minimal: 3 stakes where 2 win: (9, 15) (14, 8)", or "level 9 minimality
   // unknown: ..." when the search gives up.
   static std::string MinimalityLine(const LevelConfig& level, const std::vector<ElementDetailConfig>& kinds);
 
-  // The usage lines of both.
+  // The usage lines of the commands.
   static const char* Usage();
 };

@@ -122,7 +122,10 @@ void CorvaleLevelItemComponent::Refresh() {
   ndSkippedLevel->SetActive(PlayerMan::Instance()->IsSkippedLevel(levelConfig->id));
 }
 
-void CorvaleLevelItemComponent::BuildPreview() {
+void CorvaleLevelItemComponent::BuildPreview() { BuildPreview(ndLevel, *levelConfig, kBoardRoom); }
+
+void CorvaleLevelItemComponent::BuildPreview(Node* ndLevel, const LevelConfig& config, Vec2 room) {
+  const LevelConfig* levelConfig = &config;
   Engine& e = Engine::Get();
   while (ndLevel->ChildCount() > 0) e.Destroy(ndLevel->ChildAt(ndLevel->ChildCount() - 1));
   // The floor goes in first so that the elements draw over it.
@@ -145,7 +148,7 @@ void CorvaleLevelItemComponent::BuildPreview() {
   floor->localPosition = {-centre.x, -centre.y, 0};
   if (board) board->localPosition = floor->localPosition;
   const Vec2 size{(used.x1 - used.x0 + 1) * cell.x, (used.y1 - used.y0 + 1) * cell.y};
-  float scale = std::min(kBoardRoom.y / std::max(1.0f, size.y), kBoardRoom.x / std::max(1.0f, size.x));
+  float scale = std::min(room.y / std::max(1.0f, size.y), room.x / std::max(1.0f, size.x));
   ndLevel->localScale = {scale, scale, 1};
 }
 

@@ -42,6 +42,10 @@ class CorvaleLevelItemComponent : public rt::Component {
 
   int index() const { return index_; }
 
+  // The miniature of a level's used cells, floor tiles under its elements, built into `holder`
+  // (emptied first) and scaled to fit `room`.
+  static void BuildPreview(rt::Node* holder, const LevelConfig& config, rt::Vec2 room);
+
  private:
   void BuildPreview();
 

@@ -82,16 +82,18 @@ struct Solver::Worker {
   }
 };
 
-namespace {
-
 // What one Solve shares between its threads.
-struct Shared {
+struct Solver::Shared {
   const Board* board = nullptr;
   CellSet placeable;  // free cells of the level
   int64_t maxNodes = 0;
   std::atomic<int64_t> runs{0};
   std::atomic<bool> outOfNodes{false};
 };
+
+namespace {
+
+using Shared = Solver::Shared;
 
 // Plays the worker's first `depth` stakes. A lost run lists, when `branch` is set, the cells that
 // could change it (placeable, not taken, not barred) in cell order.
@@ -140,6 +142,26 @@ Found Search(Solver::Worker& w, Shared& s, int depth, int left, int* size, const
   }
   for (size_t j = 0; j < i; ++j) Remove(w.barred, branches[j]);
   return found;
+}
+
+// The winning sets of exactly depth + left stakes below the worker's set of `depth` (none of
+// fewer stakes may win): each is met once, in the branch of its first cell in branch order.
+int64_t Count(Solver::Worker& w, Shared& s, int depth, int left) {
+  if (s.outOfNodes.load(std::memory_order_relaxed)) return 0;
+  if (Evaluate(w, s, depth, left > 0)) return left == 0 ? 1 : 0;
+  if (left == 0) return 0;
+  const std::vector<int16_t>& branches = w.branches[depth];
+  int64_t wins = 0;
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const int c = branches[i];
+    w.stakes[depth] = CellAt(c);
+    w.taken.Add(c / kBoardSize, c % kBoardSize);
+    wins += Count(w, s, depth + 1, left - 1);
+    Remove(w.taken, c);
+    w.barred.Add(c / kBoardSize, c % kBoardSize);
+  }
+  for (const int16_t c : branches) Remove(w.barred, c);
+  return wins;
 }
 
 // Runs fn(worker, i) for i in [0, count) on the workers (on the first alone unless `parallel`),
@@ -200,6 +222,23 @@ Solver::Level Expand(std::vector<std::unique_ptr<Solver::Worker>>& workers, cons
 }
 
 }  // namespace
+
+void Solver::CountSolutions(const Level& tasks, int top, int depth, Shared& s, SolveResult& result) {
+  std::vector<int64_t> wins(tasks.size()), runs(tasks.size());
+  ParallelFor(workers_, tasks.size(), true, [&](Worker& w, size_t i) {
+    w.Load(tasks.Stakes(i), tasks.depth, tasks.barred[i]);
+    const int64_t before = w.nodes;
+    wins[i] = Count(w, s, top, depth - top);
+    runs[i] = w.nodes - before;
+    return !s.outOfNodes.load(std::memory_order_relaxed);
+  });
+  if (s.outOfNodes) return;
+  result.solutions = 0;
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    result.solutions += wins[i];
+    result.countNodes += runs[i];
+  }
+}
 
 Solver::Solver(int threads) {
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -293,6 +332,7 @@ SolveResult Solver::Solve(const Board& board, const SolveOptions& options) {
                 [](const BrickPos& a, const BrickPos& b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
       result.minimum = static_cast<int>(result.cells.size());
       result.noneBelow = result.minimum;
+      if (options.countSolutions && !s.outOfNodes) CountSolutions(tasks, static_cast<int>(top), depth, s, result);
       return finish(result);
     }
     lastDepthNodes = 0;

@@ -13,6 +13,9 @@ struct SolveOptions {
   int maxStakes = -1;
   // Give up after this many runs (0: no limit). A search that gives up says how far it got.
   int64_t maxNodes = 0;
+  // Once the minimum is proven, also count every winning set of that size (a full search of
+  // that depth).
+  bool countSolutions = false;
 };
 
 struct SolveResult {
@@ -26,6 +29,10 @@ struct SolveResult {
   int maxStakes = 0;
   bool gaveUp = false;  // stopped by maxNodes before the answer was proven
   int64_t nodes = 0;    // runs of the search (the same on any number of threads unless it gave up)
+  // With countSolutions: the distinct winning sets of `minimum` stakes and the runs of the full
+  // search of that depth (-1 when the count was not made or gave up).
+  int64_t solutions = -1;
+  int64_t countNodes = 0;
 
   bool Proven() const { return !gaveUp && (minimum >= 0 ? noneBelow == minimum : noneBelow > maxStakes); }
 };
@@ -48,8 +55,11 @@ class Solver {
 
   struct Worker;
   struct Level;
+  struct Shared;
 
  private:
+  void CountSolutions(const Level& tasks, int top, int depth, Shared& s, SolveResult& result);
+
   std::vector<std::unique_ptr<Worker>> workers_;
 };
 

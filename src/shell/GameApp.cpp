@@ -9,7 +9,9 @@
 #include "board/LevelCommands.h"
 #include "board/LevelChecker.h"
 #include "config/ConfigMan.h"
+#include "board/LevelFile.h"
 #include "flow/GameMan.h"
+#include "flow/LevelSheet.h"
 #include "flow/LevelScene.h"
 #include "flow/StartScene.h"
 #include "player/PlayerMan.h"
@@ -70,12 +72,46 @@ bool GameApp::CheckAssets(std::string* error) {
   return true;
 }
 
+namespace {
+
+// `levels sheet DIR [FILE...]`: contact sheets of the built-in levels, or of the files' levels.
+int WriteLevelSheets(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].rfind("--", 0) == 0) {
+    std::fputs(LevelCommands::Usage(), stderr);
+    return 2;
+  }
+  ConfigMan* cm = ConfigMan::Instance();
+  cm->Reload();
+  std::vector<LevelConfig> levels;
+  if (args.size() == 1) levels = cm->levelConfigs;
+  for (size_t i = 1; i < args.size(); ++i) {
+    LevelFile file;
+    std::string error;
+    if (!file.Read(args[i], &error)) {
+      std::cout << args[i] << " FAILED: " << error << "\n";
+      return 1;
+    }
+    levels.insert(levels.end(), file.levels().begin(), file.levels().end());
+  }
+  if (levels.empty()) {
+    std::cout << "no levels to draw\n";
+    return 1;
+  }
+  const std::vector<std::string> files = LevelSheet::Write(levels, args[0]);
+  for (const std::string& f : files) std::cout << f << "\n";
+  return files.empty() ? 1 : 0;
+}
+
+}  // namespace
+
 int GameApp::RunLevelsCommand(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
   const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (command == "check") return LevelChecker::Command(rest, std::cout);
   if (command == "solve") return LevelCommands::Solve(rest, std::cout);
   if (command == "show") return LevelCommands::Show(rest, std::cout);
+  if (command == "report") return LevelCommands::Report(rest, std::cout);
+  if (command == "sheet") return WriteLevelSheets(rest);
   std::fputs(LevelCommands::Usage(), stderr);
   return 2;
 }

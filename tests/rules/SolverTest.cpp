@@ -104,6 +104,61 @@ TEST(Solver, FindsTheSmallestWinningSet) {
   }
 }
 
+// How many sets of exactly `size` free cells win, trying them all.
+int64_t WinningSets(const rules::Board& board, int size) {
+  const std::vector<BrickPos> cells = FreeCells(board);
+  rules::RunContext ctx;
+  ctx.options.recordEvents = false;
+  std::vector<BrickPos> set(size);
+  int64_t wins = 0;
+  std::function<void(int, int)> pick = [&](int depth, int from) {
+    if (depth == size) {
+      const rules::RunResult& r = ctx.Run(board, set);
+      wins += r.finished && r.won;
+      return;
+    }
+    for (int i = from; i < static_cast<int>(cells.size()); ++i) {
+      set[depth] = cells[i];
+      pick(depth + 1, i + 1);
+    }
+  };
+  pick(0, 0);
+  return wins;
+}
+
+TEST(Solver, CountsEveryWinningSetOfTheMinimumOnce) {
+  const struct {
+    const char* name;
+    LevelConfig level;
+  } cases[] = {
+      {"sheep in a corner", Level({B(kSheep, 0, 0), B(kWolf, 5, 5)}, 3, 8, 8)},
+      {"sheep on an edge", Level({B(kSheep, 0, 3), B(kWolf, 5, 5)}, 4, 8, 8)},
+      {"a stone beside the sheep", Level({B(kSheep, 0, 3), B(kWolf, 5, 5), B(kStone, 0, 4)}, 4, 7, 7)},
+      {"grass beside the sheep", Level({B(kSheep, 0, 0), B(kGrass, 1, 0), B(kWolf, 0, 7)}, 3, 8, 8)},
+      {"a hole in the other door",
+       Level(With(Wall(4, {10, 20}), {B(kHole, 20, 4), B(kSheep, 1, 1), B(kWolf, 12, 7)}), 2, 24, 8)},
+  };
+  rules::SolveOptions counting;
+  counting.countSolutions = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const rules::Board board = rules::Board::FromLevel(c.level, Kinds());
+    const rules::SolveResult one = rules::Solver(1).Solve(board, counting);
+    ASSERT_TRUE(one.Proven());
+    ASSERT_GT(one.minimum, 0);
+    EXPECT_EQ(one.solutions, WinningSets(board, one.minimum));
+    EXPECT_GE(one.countNodes, one.solutions);
+    // The count and its cost are the same on any number of threads, and the answer is the
+    // search's own.
+    const rules::SolveResult three = rules::Solver(3).Solve(board, counting);
+    EXPECT_EQ(three.solutions, one.solutions);
+    EXPECT_EQ(three.countNodes, one.countNodes);
+    EXPECT_EQ(three.cells, rules::Solver(3).Solve(board).cells);
+  }
+  // Without being asked, no count is made.
+  EXPECT_EQ(rules::Solver(1).Solve(rules::Board::FromLevel(cases[0].level, Kinds())).solutions, -1);
+}
+
 TEST(Solver, SaysWhenNoSetWithinTheAllowanceWins) {
   // The wolf stands right beside the sheep: no stake comes between them.
   const rules::Board beside = rules::Board::FromLevel(Level({B(kSheep, 0, 0), B(kWolf, 1, 0)}, 5, 8, 8), Kinds());
