@@ -264,17 +264,28 @@ TEST_F(GameManTest, SkipMarksTheLevelRaisesProgressAndLoadsTheNextLevel) {
 TEST_F(GameManTest, SkippingAChallengeOnlyMovesToTheNextChallenge) {
   SetProgress(4);
   const std::string stored = rt::Storage::GetString(PlayerMan::PLAYER_KEY);
+  rt::Engine::Get().RegisterScene("EditorLevelScene", [] { rt::ui::MakeCanvas("Canvas"); });
   LevelMan* lm = LevelMan::Instance();
-  lm->playingChallenge = true;
-  lm->levelIdx = 0;
-  gm().levelConfig = Level(3);
+  ServerLevelConfig level;
+  level._id = 20;  // the built-in table's last id says nothing of a challenge list
+  lm->levelsMap[LevelType::Newest] = {level, level};
+  lm->ChooseLevelType(LevelType::Newest, 0);
+  gm().levelConfig = Level(20);
   gm().currentLevel = 4;
   gm().SkipLevel();
   EXPECT_EQ(lm->levelIdx, 1);
   EXPECT_EQ(gm().currentLevel, 4);
   EXPECT_EQ(rt::Storage::GetString(PlayerMan::PLAYER_KEY), stored);
   EXPECT_TRUE(Tracked().empty());
+  rt::Engine::Get().Advance(0.1);
   EXPECT_EQ(gameSceneLoads, 1);
+  EXPECT_FALSE(DialogManager::Instance()->HasDialog());
+
+  // Past the list's last level: back to the lobby.
+  gm().SkipLevel();
+  rt::Engine::Get().Advance(0.1);
+  EXPECT_EQ(gameSceneLoads, 1);
+  EXPECT_EQ(rt::Engine::Get().activeScene(), "EditorLevelScene");
 }
 
 TEST_F(GameManTest, AfterTheLastLevelTheAllCompletedBoxComesBeforeTheReload) {

@@ -93,9 +93,7 @@ TEST_F(HomeTest, ButtonsLeadToTheirScreensAndDialogs) {
     const char* back;  // the way home from there
   };
   for (Case c : {Case{"LevelClicked", "LevelScene", "OnBackClicked"},
-                 Case{"ChallengeClicked", "EditorLevelScene", "OnHomeClicked"},
-                 // through the selection screen, which is the home screen in this game
-                 Case{"ChallengeClicked", "EditorLevelScene", "OnBackClicked"}}) {
+                 Case{"ChallengeClicked", "EditorLevelScene", "BackClicked"}}) {
     SCOPED_TRACE(c.button);
     int sounds = audio->CountPlayed("button");
     Click(c.button);

@@ -5,6 +5,7 @@
 #include "board/ElementView.h"
 #include "board/GuidePath.h"
 #include "board/WormGameScene.h"
+#include "flow/ReviewView.h"
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
 #include "runtime/SpriteRenderer.h"
@@ -117,8 +118,8 @@ void BuildGameScene() {
                  [scene] { scene->OnHomeClicked(); });
   ui::IconButton(scene->ndLeftTop, "SkinClicked", kUI, "icon_skin", ui::kLeft, {150, 2}, {84, 84},
                  [scene] { scene->SkinClicked(); });
-  ui::IconButton(bar->node(), "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
-                 [scene] { scene->RetryClicked(); });
+  UIButton* retry = ui::IconButton(bar->node(), "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
+                                   [scene] { scene->RetryClicked(); });
   // The lower edge of the top UI (bar and counter); the tips sit between it and the top fence.
   scene->board.ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -(kBarHeight + 84)}, {10, 10});
   scene->board.ndTopTips = ui::Rect(canvas, "ndTopTips", ui::kTop, {0, -250}, {640, 70});
@@ -175,6 +176,9 @@ void BuildGameScene() {
              [scene] { scene->OnSaveClicked(); });
   ui::IconButton(row, "OnNextClicked", kUI, "icon_next", ui::kRight, {-40, 0}, {68, 68},
                  [scene] { scene->OnNextClicked(); });
+
+  // The moderator's overlay, with its own home and retry in place of the player's.
+  scene->ndReview = ReviewView::Build(canvas, bar->node(), {scene->ndLeftTop, retry->node()});
 }
 }  // namespace
 

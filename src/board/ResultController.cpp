@@ -43,6 +43,11 @@ void ResultController::OnWin(ElementView* mark) {
   scene_.PlaySound("right");
   AudioPlayer::Instance()->VibrateLong();
 
+  // A moderator's win books nothing: the review overlay says what comes next.
+  if (ReviewMan::Instance()->isReview) {
+    ReportResult(true, false);
+    return;
+  }
   GameMan* gm = GameMan::Instance();
   LevelMan* lm = LevelMan::Instance();
   bool hasReward = false;

@@ -4,6 +4,7 @@
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "flow/LevelMan.h"
+#include "flow/ReviewMan.h"
 #include "player/CorvaleSkinComponent.h"
 #include "player/PlayerMan.h"
 #include "runtime/Camera.h"
@@ -93,6 +94,7 @@ void WormGameScene::InitViews() {
   } else if (ndNormal) {
     ndNormal->SetActive(true);
   }
+  if (ndReview) ndReview->SetActive(ReviewMan::Instance()->IsReview());
   std::string title = "Level " + std::to_string(config.id);
   if (lblLevel) lblLevel->text = title;
   if (lblLevel2) lblLevel2->text = title;

@@ -80,6 +80,8 @@ class WormGameScene : public rt::Component, public rt::TouchableBoard {
   rt::Node* ndLeftTop = nullptr;
   rt::Node* ndNormal = nullptr;
   rt::Node* ndEditor = nullptr;
+  // The moderator's buttons, shown in review mode.
+  rt::Node* ndReview = nullptr;
   rt::UIText* lblLevel = nullptr;
   rt::UIText* lblLevel2 = nullptr;
   // The bottom panel with Undo and Run, hidden while a stroke is drawn and once Run is pressed.

@@ -115,6 +115,12 @@ void GameMan::SkipLevel() {
 }
 
 void GameMan::EnterNextLevel() {
+  // A challenge goes on along its list (a server id says nothing of the built-in table); past
+  // its last level, back to the lobby.
+  if (IsChallenge()) {
+    rt::Engine::Get().LoadScene(LevelMan::Instance()->HasNextChallenge() ? "GameScene" : "EditorLevelScene");
+    return;
+  }
   if (levelConfig.id != ConfigMan::Instance()->GetMaxLevel()) {
     LoadGameScene();
     return;

@@ -35,15 +35,17 @@ UIButton* WideButton(Node* parent, const std::string& name, const std::string& f
   Outline(t);
   return b;
 }
-Node* ChallengeTeaser(Node* parent, Vec2 pos, float height) {
+Node* ChallengeTeaser(Node* parent, Vec2 pos, float height, std::function<void()> onEnter) {
   UIImage* panel = ui::Sliced(parent, "panel", kUI, "panel", ui::kCenter, pos, {600, height});
   panel->raycastTarget = false;
-  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kTop, {-90, -130}, {140, 140})->raycastTarget = false;
-  ui::Image(panel->node(), "iconCreate", kUI, "icon_create", ui::kTop, {90, -130}, {140, 140})->raycastTarget = false;
-  Label(panel->node(), "lblTitle", "Challenge levels are coming", 40, kDarkInk, ui::kTop, {0, -270}, {540, 60});
-  UIText* info = ui::Text(panel->node(), "lblInfo", "Soon you can play boards that other players made, and build your own.",
-                          30, kDarkInk, ui::kTop, {0, -340}, {500, 80});
+  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kTop, {-90, -110}, {130, 130})->raycastTarget = false;
+  ui::Image(panel->node(), "iconCreate", kUI, "icon_create", ui::kTop, {90, -110}, {130, 130})->raycastTarget = false;
+  Label(panel->node(), "lblTitle", "Challenge Levels", 40, kDarkInk, ui::kTop, {0, -230}, {540, 60});
+  UIText* info = ui::Text(panel->node(), "lblInfo", "Play boards that other players made, and build your own.", 30,
+                          kDarkInk, ui::kTop, {0, -300}, {500, 80});
   info->wrap = true;
+  WideButton(panel->node(), "ChallengeClicked", "btn_orange", "icon_challenge", "Play", {0, -height / 2 + 80},
+             {300, 100}, 36, 110, std::move(onEnter));
   return panel->node();
 }
 }  // namespace home

@@ -28,6 +28,6 @@ void Outline(rt::UIText* t, float width = 3);
 rt::UIButton* WideButton(rt::Node* parent, const std::string& name, const std::string& face,
                          const std::string& icon, const std::string& caption, rt::Vec2 pos, rt::Vec2 size,
                          float textSize, float textWidth, std::function<void()> onClick);
-// The panel that tells of the challenge levels to come; what it says sits at its top.
-rt::Node* ChallengeTeaser(rt::Node* parent, rt::Vec2 pos, float height);
+// The panel that tells of the challenge levels, with the button into their lobby at its foot.
+rt::Node* ChallengeTeaser(rt::Node* parent, rt::Vec2 pos, float height, std::function<void()> onEnter);
 }  // namespace home

@@ -1,19 +1,31 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "flow/ServerLevelConfig.h"
 #include "shell/PersistentSingleton.h"
 
-// Review of uploaded levels by moderators. Minimal form: the list under review and the mode flag.
+// Review of uploaded levels by moderators: the list under review and the place in it.
 class ReviewMan : public PersistentSingleton<ReviewMan> {
  public:
+  // A list as it came, or null when the fetch failed.
+  using LevelsAction = std::function<void(bool, const std::vector<ServerLevelConfig>*)>;
+
   bool fetching = false;
   std::vector<ServerLevelConfig> levelConfigs;
   int levelIdx = 0;
   // Review mode is on; set by the first review tap and kept for the process.
   bool isReview = false;
 
+  void ChooseLevelId(int idx);
   bool IsReview() const { return isReview; }
   // Entry levelIdx of the list, or null.
   const ServerLevelConfig* GetCurrentLevelConfig() const;
+  bool HasNextChallenge() const { return GetCurrentLevelConfig() != nullptr; }
+  void EnterNextLevel() { levelIdx += 1; }
+  bool IsFetching() const { return fetching; }
+  // The levels waiting for review; a fetch while one is in flight is dropped (its callback never runs).
+  void FetchLevels(LevelsAction callback);
+  // With at most one level left after the current one, fetches a fresh list, which starts over.
+  void CheckAndLoadNext();
 };

@@ -14,7 +14,6 @@
 #include "shell/AdsManager.h"
 #include "shell/AnalyseManager.h"
 #include "shell/AudioPlayer.h"
-#include "shell/BackComponent.h"
 #include "shell/Constant.h"
 #include "shell/CorvaleSettingComponent.h"
 #include "shell/CrossProm.h"
@@ -23,7 +22,6 @@
 #include "shell/NetworkCheckComponent.h"
 #include "shell/ShareManager.h"
 #include "shell/TTEventDispatcher.h"
-#include "shell/TopUI.h"
 #include "shell/Utils.h"
 
 namespace {
@@ -127,25 +125,6 @@ void BuildStartScene() {
   scene->BuildChallengePage(scene->tabs->ndPages[StartScene::kChallengePage]);
 }
 
-// Challenge levels are not open yet: a friendly note and the way back.
-void BuildChallengeLobby() {
-  ui::MakeCamera("Main Camera", kBackground);
-  Node* canvas = ui::MakeCanvas("Canvas");
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
-  bar->raycastTarget = true;
-  Node* leftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
-  leftTop->AddComponent<TopUI>();
-  auto* back = BarButton(leftTop, "OnBackClicked", "icon_back", {56, 2}, nullptr);
-  auto* backComponent = back->node()->AddComponent<BackComponent>();
-  back->onClick = [backComponent] { backComponent->OnBackClicked(); };
-  Outline(Label(bar->node(), "lblTitle", "Challenge", 46, kInk, ui::kCenter, {0, 4}, {360, 70}));
-
-  Node* panel = ChallengeTeaser(canvas, {0, 60}, 560);
-  ui::Button(panel, "OnHomeClicked", kUI, "btn_green", "Home", ui::kBottom, {0, 80}, {280, 100}, [] {
-    ButtonSound();
-    Engine::Get().LoadScene(StartScene::kSceneName);
-  });
-}
 // There is no launcher in this game: its selection screen is the home screen.
 class GoHome : public Component {
  public:
@@ -161,14 +140,13 @@ void BuildSelectScene() {
 void StartScene::RegisterScenes() {
   Engine& e = Engine::Get();
   e.RegisterScene(kSceneName, BuildStartScene);
-  e.RegisterScene("EditorLevelScene", BuildChallengeLobby);
   e.RegisterScene("SelectScene", BuildSelectScene);
 }
 
 void StartScene::Start() {
   if (Utils::IsNotchScreen()) ndLeftTop->localPosition.y -= Utils::kNotchOffset;
   // Back home, no challenge level is being played.
-  LevelMan::Instance()->playingChallenge = false;
+  LevelMan::Instance()->ChooseNormalLevel();
   AnalyseManager::Instance()->SetTrackValue("Scene", kSceneName);
   AdsManager::Instance()->ShowBannerAd("bottom");
   NetworkCheckComponent::PopIfOffline();

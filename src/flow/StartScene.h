@@ -50,8 +50,7 @@ class StartScene : public rt::Component {
 
   // The settings dialog, as every screen that carries a settings button opens it.
   static void OpenSettings();
-  // Registers "StartScene", a stand-in "EditorLevelScene" until challenge levels open, and
-  // "SelectScene", which leads home.
+  // Registers "StartScene" and "SelectScene", which leads home.
   static void RegisterScenes();
 
   // Page builders (StartScenePages.cpp).

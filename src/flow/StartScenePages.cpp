@@ -100,7 +100,9 @@ void StartScene::BuildLevelsPage(Node* page) {
              {266, 100}, [this] { LevelClicked(); });
 }
 
-void StartScene::BuildChallengePage(Node* page) { ChallengeTeaser(page, {0, 0}, 440); }
+void StartScene::BuildChallengePage(Node* page) {
+  ChallengeTeaser(page, {0, 0}, 520, [this] { ChallengeClicked(); });
+}
 
 void StartScene::RefreshLevels() {
   ConfigMan* cm = ConfigMan::Instance();

@@ -1,15 +1,18 @@
 #include "runtime/InputScript.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
+#include "runtime/Http.h"
 #include "runtime/Log.h"
 #include "runtime/Renderer.h"
 #include "runtime/UIButton.h"
@@ -162,6 +165,23 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
                        std::to_string(static_cast<long long>(kMaxWaitSeconds))};
       }
       e.Advance(*s, frameMicros);
+    } else if (cmd == "wait-http") {
+      // Real replies take real time, which a headless wait does not: frames run (with a
+      // millisecond's sleep between them) until no request is open.
+      std::optional<double> s = args.empty() ? std::optional<double>(kDefaultHttpWaitSeconds)
+                                : args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
+      if (!s || !std::isfinite(*s) || *s < 0 || *s > kMaxHttpWaitSeconds)
+        return {2, where + "takes at most a number of seconds from 0 to " +
+                       std::to_string(static_cast<int>(kMaxHttpWaitSeconds))};
+      const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*s);
+      do {
+        Frame(frameMicros);
+        if (Http::PendingCount() == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } while (std::chrono::steady_clock::now() < until);
+      if (Http::PendingCount() != 0)
+        return {1, where + std::to_string(Http::PendingCount()) + " requests still open"};
+      Frame(frameMicros);  // what the replies started
     } else if (cmd == "shot") {
       if (args.size() != 1) return {2, where + "needs a file name"};
       if (!e.renderer()) return {2, where + "this run does not draw; shots need the drawing backend"};

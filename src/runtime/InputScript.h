@@ -14,7 +14,7 @@ class UIButton;
 
 // Drives the game as a person would, one command a line:
 //   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | buttons | wait SECONDS | shot FILE |
-//   expect-scene NAME | quit
+//   expect-scene NAME | wait-http [SECONDS] | quit
 // Lines starting with '#' and blank lines are skipped.
 class InputScript {
  public:
@@ -31,6 +31,9 @@ class InputScript {
 
   // Longest single wait, in seconds.
   static constexpr double kMaxWaitSeconds = 1e6;
+  // How long wait-http waits for open requests, in real seconds, unless told; and at most.
+  static constexpr double kDefaultHttpWaitSeconds = 10;
+  static constexpr double kMaxHttpWaitSeconds = 600;
 
   static std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string* error);
   // Runs the commands; frameMicros is the frame length used while waiting. `buttons` writes to `out`.

@@ -10,9 +10,12 @@
 #include "board/LevelChecker.h"
 #include "config/ConfigMan.h"
 #include "board/LevelFile.h"
+#include "flow/CorvaleEditorLevelScene.h"
+#include "flow/CorvaleMyLevelScene.h"
 #include "flow/GameMan.h"
 #include "flow/LevelSheet.h"
 #include "flow/LevelScene.h"
+#include "flow/ReviewScene.h"
 #include "flow/StartScene.h"
 #include "player/PlayerMan.h"
 #include "runtime/ContactSheet.h"
@@ -27,6 +30,9 @@ void GameApp::Register() {
   LoadingScene::RegisterScenes();
   StartScene::RegisterScenes();
   LevelScene::RegisterScene();
+  CorvaleEditorLevelScene::RegisterScene();
+  CorvaleMyLevelScene::RegisterScene();
+  ReviewScene::RegisterScenes();
   RegisterGameScene();
 }
 

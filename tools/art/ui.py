@@ -391,6 +391,36 @@ def icon_star():
              el("polygon", points=pts(star_points(32, 34, 17, 7.5)), fill="#ffe98a"))
 
 
+def icon_heart():
+    heart = "M 32 56 C 12 42 5 32 7 21 C 9 11 22 7 32 18 C 42 7 55 11 57 21 C 59 32 52 42 32 56 Z"
+    return g(el("path", d=heart, fill="#ff6b7a", stroke=INK, stroke_width=3.4, stroke_linejoin="round"),
+             el("path", d="M 16 20 Q 18 14 24 14", fill="none", stroke="#ffffff", stroke_width=3,
+                stroke_linecap="round", opacity=0.7))
+
+
+def icon_trash():
+    return g(_shape("rect", x=14, y=20, width=36, height=38, rx=4),
+             _shape("rect", x=8, y=12, width=48, height=8, rx=3),
+             _shape("rect", x=25, y=6, width=14, height=7, rx=2.5),
+             el("path", d="M 24 28 L 24 50 M 32 28 L 32 50 M 40 28 L 40 50", stroke=INK, stroke_width=3,
+                stroke_linecap="round"))
+
+
+def icon_check():
+    return stroke_path("M 10 34 L 26 50 L 54 16", W_FILL, 9, 16)
+
+
+def icon_user():
+    return g(_shape("circle", cx=32, cy=20, r=12),
+             _shape("path", d="M 8 58 Q 8 36 32 36 Q 56 36 56 58 Z"))
+
+
+def icon_tools():
+    wrench = ("M 44 6 A 14 14 0 0 0 30 24 L 8 46 A 6 6 0 0 0 18 56 L 40 34 A 14 14 0 0 0 58 20 L 50 26 "
+              "L 42 22 L 38 14 Z")
+    return _shape("path", d=wrench)
+
+
 ICONS = {
     "icon_run": icon_run, "icon_undo": icon_undo, "icon_hint": icon_hint, "icon_retry": icon_retry,
     "icon_home": icon_home, "icon_skin": icon_skin, "icon_settings": icon_settings,
@@ -398,6 +428,8 @@ ICONS = {
     "icon_back": icon_back, "icon_share": icon_share, "icon_next": icon_next, "icon_play": icon_play,
     "icon_levels": icon_levels, "icon_challenge": icon_challenge, "icon_refresh": icon_refresh,
     "icon_create": icon_create, "icon_close": icon_close, "icon_star": icon_star, "icon_shop": icon_shop,
+    "icon_heart": icon_heart, "icon_trash": icon_trash, "icon_check": icon_check, "icon_user": icon_user,
+    "icon_tools": icon_tools,
 }
 
 OFF_ICONS = ("icon_sound", "icon_music", "icon_vibration")
