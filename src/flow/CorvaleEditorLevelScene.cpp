@@ -128,8 +128,6 @@ void CorvaleEditorLevelScene::Start() {
     LoadDataAndRefreshList(last->type, false, true);
   else
     TabClicked(last);
-  // Brings the tab into sight when it is far along the strip.
-  if (auto* scroll = last->node()->parent()->parent()->GetComponent<UIScrollView>()) scroll->ScrollTo(last->node());
   fforceRefresh = true;
   LevelMan::Instance()->EndEditLevel();
   AnalyseManager::Instance()->SetTrackValue("Scene", kSceneName);
@@ -159,6 +157,8 @@ void CorvaleEditorLevelScene::TabClicked(LevelTypeComponent* tab) {
   for (LevelTypeComponent* t : toggles)
     if (t != tab && t->toggle->isOn) t->toggle->SetIsOn(false);
   tab->toggle->SetIsOn(true);
+  // The chosen tab in sight along the strip.
+  if (auto* scroll = tab->node()->parent()->parent()->GetComponent<UIScrollView>()) scroll->ScrollTo(tab->node());
 }
 
 void CorvaleEditorLevelScene::OnToggleValueChanged(LevelTypeComponent* tab) {
