@@ -38,7 +38,7 @@ const CellSet& PathFinder::expanded() const {
   };
   expanded_.Clear();
   for (int x = 0; x < kBoardSize; ++x) {
-    const uint64_t column = bitsAt(expandedBits_.data(), PaddedIndex(x, 0));
+    const uint64_t column = bitsAt(expandedBits_.bits.data(), PaddedIndex(x, 0));
     const int at = CellIndex(x, 0), w = at >> 6, b = at & 63;
     expanded_.bits[w] |= column << b;
     if (b > 64 - kBoardSize) expanded_.bits[w + 1] |= column >> (64 - b);
@@ -46,13 +46,16 @@ const CellSet& PathFinder::expanded() const {
   return expanded_;
 }
 
-PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path) {
+template <bool kStopAtClosest>
+PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, bool trackFail, int closest, Cell* path) {
   ++searches_;
   if (++stamp_ == 0) {
     cells_.fill(CellState{});
     stamp_ = 1;
   }
-  const uint16_t stamp = stamp_;
+  // A cell's tag orders what it holds in this search: an open node of smaller f is greater,
+  // a closed cell greatest; any tag of an earlier search is smaller than all of them.
+  const uint32_t stamp = static_cast<uint32_t>(stamp_) << 16;
   path[0] = src;
   lastSource_ = src;
   lastFailed_ = false;
@@ -62,7 +65,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   CellState* const state = cells_.data();
   int16_t* const cellOf = slotCell_.data();
   int16_t* const parentOf = slotParent_.data();
-  uint64_t* const expandedBits = expandedBits_.data();
+  uint64_t* const expandedBits = expandedBits_.bits.data();
   const int dx = dst.x, dy = dst.y, sx = src.x, sy = src.y;
   const int target = PaddedIndex(dx, dy);
 
@@ -75,7 +78,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   const int startCell = PaddedIndex(sx, sy);
   cellOf[0] = static_cast<int16_t>(startCell);
   parentOf[0] = -1;
-  state[startCell] = CellState{stamp, 0, 0, static_cast<int16_t>(f)};
+  state[startCell] = CellState{OpenTag(stamp, f), 0, 0};
   q[now][tail[now]++] = 0;
   int slotCount = 1;
 
@@ -85,12 +88,16 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   int found = -1;
   int64_t expanded = 0;
 
+  // The tags of a node of f and of f + 2.
+  uint32_t tagToward = OpenTag(stamp, f), tagAway = OpenTag(stamp, f + 2);
   for (;;) {
     if (head[now] == tail[now]) {
       // This f is done: go on with f + 2.
       head[now] = tail[now] = 0;
       now ^= 1;
       f += 2;
+      tagToward = tagAway;
+      tagAway = OpenTag(stamp, f + 2);
       if (head[now] == tail[now]) break;
     }
     const int cur = q[now][head[now]++];
@@ -111,10 +118,13 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
           bestFromStart = s;
           bestToDist = e;
         }
+        // Nothing it reaches later comes nearer, and the path to it is made.
+        if constexpr (kStopAtClosest)
+          if (ApproachKey(bestToDist, bestFromStart) == closest) break;
       }
     }
     here.slot = -1;
-    here.fn = -1;
+    here.tag = stamp | kClosed;
     expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
     ++expanded;
 
@@ -122,12 +132,12 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
     auto visit = [&](int next, bool passable, bool toward) __attribute__((always_inline)) {
       if (!passable) return;
       CellState& there = state[next];
-      const int fn = toward ? f : f + 2;
-      if (there.stamp == stamp && fn >= there.fn) return;  // closed, or dropped
+      const uint32_t tag = toward ? tagToward : tagAway;
+      if (there.tag >= tag) return;  // closed, or open with an f as small
       const int slot = slotCount++;
       cellOf[slot] = static_cast<int16_t>(next);
       parentOf[slot] = static_cast<int16_t>(cur);
-      there = CellState{stamp, 0, static_cast<int16_t>(slot), static_cast<int16_t>(fn)};
+      there = CellState{tag, static_cast<int16_t>(slot), 0};
       const int side = toward ? now : now ^ 1;
       q[side][tail[side]++] = static_cast<int16_t>(slot);
     };
@@ -137,7 +147,7 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
     visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
   }
   expansions_ += expanded;
-  lastFailed_ = found < 0;
+  lastFailed_ = !kStopAtClosest && found < 0;
 
   // The destination, taken at f, lies f steps from the start.
   const int end = found >= 0 ? found : best;
@@ -151,5 +161,8 @@ PathFinder::Result PathFinder::Find(const PassGrid& grid, Cell src, Cell dst, bo
   }
   return {found >= 0, length};
 }
+
+template PathFinder::Result PathFinder::Search<false>(const PassGrid&, Cell, Cell, bool, int, Cell*);
+template PathFinder::Result PathFinder::Search<true>(const PassGrid&, Cell, Cell, bool, int, Cell*);
 
 }  // namespace rules

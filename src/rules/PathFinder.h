@@ -37,6 +37,17 @@ struct CellSet {
   int Count() const;
 };
 
+// Cells of the pass grid as a bit set, by padded index.
+struct PaddedSet {
+  std::array<uint64_t, (kPaddedCells + 63) / 64> bits{};
+  void Add(int i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+  bool Has(int i) const { return (bits[i >> 6] >> (i & 63) & 1) != 0; }
+  void Clear() { bits.fill(0); }
+  void AddAll(const PaddedSet& other) {
+    for (size_t w = 0; w < bits.size(); ++w) bits[w] |= other.bits[w];
+  }
+};
+
 // Deterministic grid A*: four neighbours in the order left, right, down, up; cost 1 a step;
 // Manhattan distance as the estimate. The open node with the smallest f goes first, among
 // equal f the one made first; a node for a cell that already has an open node replaces it only
@@ -54,18 +65,36 @@ class PathFinder {
 
   // Searches from src to dst on the grid and writes the path (start first) to `path`, which must
   // hold kCells cells. Without trackFail a failed search gives the start cell alone.
-  Result Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path);
+  Result Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path) {
+    return Search<false>(grid, src, dst, trackFail, 0, path);
+  }
+  // How near a cell comes on a search from src to dst, for the closest approach: the squared
+  // straight-line distance to dst, then that from src; the smaller key is the nearer.
+  static constexpr int ApproachKey(int toDst, int fromSrc) { return toDst * 2048 + fromSrc; }  // squared
+  static constexpr int ApproachKey(Cell c, Cell src, Cell dst) {
+    const int ex = c.x - dst.x, ey = c.y - dst.y, sx = c.x - src.x, sy = c.y - src.y;
+    return ApproachKey(ex * ex + ey * ey, sx * sx + sy * sy);
+  }
+  // Find with trackFail for a search known to fail, stopped as soon as its closest approach is
+  // expanded: `closest` is the smallest ApproachKey of the cells it reaches. The same path; only
+  // the cells expanded until then are counted as expanded, and it is no failed search to ask
+  // LastSearchReached about.
+  Result FindApproach(const PassGrid& grid, Cell src, Cell dst, int closest, Cell* path) {
+    return Search<true>(grid, src, dst, true, closest, path);
+  }
+  // Counts cells as expanded, as a search that reached them would have.
+  void AddExpanded(const PaddedSet& cells) { expandedBits_.AddAll(cells); }
 
   // Every cell any search has expanded since the last ClearExpanded: a stake elsewhere (and not
   // beside one of them) cannot change those searches.
   const CellSet& expanded() const;
-  void ClearExpanded() { expandedBits_.fill(0); }
+  void ClearExpanded() { expandedBits_.Clear(); }
   // After a failed search: whether it reached the cell. A failed search has expanded every cell
   // reachable from its start, so a cell it did not reach cannot be reached from there.
   bool LastSearchFailedFrom(Cell src) const { return lastFailed_ && lastSource_ == src; }
   bool LastSearchReached(Cell c) const {
     const CellState& s = cells_[PaddedIndex(c.x, c.y)];
-    return s.stamp == stamp_ && s.fn < 0;
+    return s.tag == (static_cast<uint32_t>(stamp_) << 16 | kClosed);
   }
   int64_t searches() const { return searches_; }
   int64_t expansions() const { return expansions_; }
@@ -73,26 +102,30 @@ class PathFinder {
  private:
   static constexpr int kMaxNodes = kCells * 4 + 8;
 
+  template <bool kStopAtClosest>
+  Result Search(const PassGrid& grid, Cell src, Cell dst, bool trackFail, int closest, Cell* path);
+
   // With unit steps and the Manhattan estimate, a node made from one of f either keeps f (a step
   // towards the destination) or has f + 2; so the open list is two first-in first-out queues,
   // for f and f + 2, each in creation order. A replaced node stays queued and is skipped.
   std::array<int16_t, kMaxNodes> slotCell_;    // padded index
   std::array<int16_t, kMaxNodes> slotParent_;  // -1 for the start
   std::array<int16_t, kMaxNodes> queue_[2];
-  // Per padded cell, valid when stamped with the current search's number: open with that slot
-  // of that f, or closed (slot and f -1).
+  // Per padded cell: the search's number in the high half of the tag, and below it kClosed for a
+  // closed cell, or kClosed - 1 - f for an open node of that f in that slot.
+  static constexpr uint32_t kClosed = 0xFFFF;
+  static constexpr uint32_t OpenTag(uint32_t stamp, int f) { return stamp | (kClosed - 1 - static_cast<uint32_t>(f)); }
   struct CellState {
-    uint16_t stamp;
-    uint16_t pad;
+    uint32_t tag;
     int16_t slot;
-    int16_t fn;
+    int16_t pad;
   };
   std::array<CellState, kPaddedCells> cells_{};
   uint16_t stamp_ = 0;
   bool lastFailed_ = false;
   Cell lastSource_;
   // Expanded cells by padded index; expanded() turns them into board cells.
-  std::array<uint64_t, (kPaddedCells + 63) / 64> expandedBits_{};
+  PaddedSet expandedBits_;
   mutable CellSet expanded_;
   int64_t searches_ = 0;
   int64_t expansions_ = 0;

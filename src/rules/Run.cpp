@@ -222,6 +222,7 @@ void RunContext::BuildGrids() {
     for (int y = std::min(r.start.y, r.dest.y); y <= std::max(r.start.y, r.dest.y); ++y)
       if (InStorage(r.dest.x, y)) grid_[PaddedIndex(r.dest.x, y)] = raftMap_[CellIndex(r.dest.x, y)] == kLeave ? int8_t{kBlocked} : lane;
   }
+  regions_.Reset(grid_);
 }
 
 // ---- The run -------------------------------------------------------------------------------------
@@ -360,13 +361,32 @@ int RunContext::Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* 
 
 int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Cell* path) {
   ++result_.searches;
-  auto find = [&] {
+  auto find = [&](bool track) {
     lastFindVersion_ = gridVersion_;
-    const PathFinder::Result r = finder_.Find(grid_, src, dst, trackFail, path);
+    const PathFinder::Result r = finder_.Find(grid_, src, dst, track, path);
     success = r.success;
     return r;
   };
-  if (!options.reusePaths) return find().length;
+  if (!options.reusePaths) return find(trackFail).length;
+  // A search from a free cell reaches the same cells as one from anywhere in its region: one
+  // whose destination lies outside them fails, and would have expanded every one of them. A
+  // region is labelled once a search from it has failed; most searches find their way.
+  const bool regional = InStorage(src.x, src.y) && grid_[PaddedIndex(src.x, src.y)] == kFree;
+  const int region = regional ? regions_.Find(src) : -1;
+  const Regions::Reach* unreachable = nullptr;
+  if (region >= 0) {
+    const Regions::Reach& reach = regions_.ReachOf(region, gridVersion_);
+    if (!InStorage(dst.x, dst.y) || !reach.cells.Has(PaddedIndex(dst.x, dst.y))) {
+      unreachable = &reach;
+      finder_.AddExpanded(reach.cells);
+      if (!trackFail) {
+        ++result_.reused;
+        success = false;
+        path[0] = src;
+        return 1;
+      }
+    }
+  }
   // A failed search from here on this grid reached everything reachable; a cell it did not reach
   // fails too, and without the closest approach there is nothing to walk but the start.
   if (!trackFail && lastFindVersion_ == gridVersion_ && finder_.LastSearchFailedFrom(src) && !finder_.LastSearchReached(dst)) {
@@ -399,7 +419,21 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     slot = &e;  // a failure asked again with its closest approach wanted
     break;
   }
-  const PathFinder::Result r = find();
+  PathFinder::Result r;
+  if (unreachable) {
+    r = Approach(src, dst, region, *unreachable, path);
+  } else if (!regional || region >= 0) {
+    // In a known region the destination is reached, and the closest approach is not needed.
+    r = find(trackFail && !regional);
+  } else {
+    // The closest approach is looked for once the search has failed.
+    r = find(false);
+    if (!r.success) {
+      const int from = regions_.Of(src);
+      if (trackFail) r = Approach(src, dst, from, regions_.ReachOf(from, gridVersion_), path);
+    }
+  }
+  success = r.success;
   if (slot && cacheUsed_ < kCacheSlots / 2) {
     const bool keepPath = r.success || trackFail;
     const size_t cells = keepPath ? static_cast<size_t>(r.length) : 0;
@@ -412,6 +446,15 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     }
   }
   return r.length;
+}
+
+PathFinder::Result RunContext::Approach(Cell src, Cell dst, int region, const Regions::Reach& reach, Cell* path) {
+  const int closest = regions_.ClosestApproach(region, reach, src, dst);
+  if (closest == PathFinder::ApproachKey(src, src, dst)) {
+    path[0] = src;  // the start is nearest: nothing to walk
+    return {false, 1};
+  }
+  return finder_.FindApproach(grid_, src, dst, closest, path);
 }
 
 RunContext::Choice RunContext::Choose(int walker, bool grassTargets, Cell* path) {

@@ -5,6 +5,7 @@
 #include "config/LevelConfig.h"
 #include "rules/Board.h"
 #include "rules/PathFinder.h"
+#include "rules/Regions.h"
 #include "rules/TargetSort.h"
 
 namespace rules {
@@ -91,7 +92,8 @@ struct RunOptions {
   bool recordEvents = true;
   // Answer a search from an identical earlier one of the same run (same walker cell, target
   // cell and grid), and skip those that cannot change the choice (a target no nearer than the
-  // best path, or unreachable after a failed search); off only to measure what that saves.
+  // best path, or unreachable after a failed search); a failed search's closest approach is found
+  // from what the walker's region reaches. Off only to measure what that saves.
   bool reusePaths = true;
   int64_t maxMicros = 600 * 1000000LL;  // game time after Run before giving up
   // End the run the moment its loss is certain: a wolf reached a sheep, a sheep failed or fell,
@@ -148,6 +150,8 @@ class RunContext {
   Choice Choose(int walker, bool grassTargets, Cell* path);
   int Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
   int SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
+  // The closest approach of a search from src, a cell of the region, that cannot reach dst.
+  PathFinder::Result Approach(Cell src, Cell dst, int region, const Regions::Reach& reach, Cell* path);
   double Distance(int walker, bool grassTarget, int target) const;
 
   void Schedule(int walker, Action action);
@@ -206,6 +210,7 @@ class RunContext {
   CellSet extraStakes_;
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;
+  Regions regions_;  // of the grid's free cells, which stay free for the whole run
   uint32_t lastFindVersion_ = ~0u;  // the grid version of the path finder's last search
   bool wolfSearchedSheep_ = false;
   bool sheepSearchedGrass_ = true;

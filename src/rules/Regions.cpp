@@ -1,0 +1,107 @@
+#include "rules/Regions.h"
+
+#include <algorithm>
+
+namespace rules {
+
+namespace {
+
+Cell At(int padded) { return Cell{static_cast<int8_t>(padded / kPadded - 1), static_cast<int8_t>(padded % kPadded - 1)}; }
+
+// The path finder's steps: sideways onto free cells, down or up onto free cells or a lane that
+// runs that way.
+bool Enters(int8_t pass, int step) {
+  return pass == kFree || (step == -1 && pass == kLaneDown) || (step == 1 && pass == kLaneUp);
+}
+
+}  // namespace
+
+void Regions::Reset(const PassGrid& grid) {
+  grid_ = &grid;
+  labelled_ = false;
+  starts_.assign(1, 0);
+  edgeStarts_.assign(1, 0);
+  open_.clear();
+  reach_.clear();
+  beyond_.clear();
+  beyondAt_.clear();
+}
+
+int Regions::Of(Cell c) {
+  if (!labelled_) {
+    label_.fill(-1);
+    labelled_ = true;
+  }
+  const int first = PaddedIndex(c.x, c.y);
+  if (label_[first] >= 0) return label_[first];
+  // A flood from the cell; the region's cells are its queue.
+  const int8_t* g = grid_->data();
+  const int16_t region = static_cast<int16_t>(open_.size());
+  int used = starts_.back(), edge = edgeStarts_.back();
+  auto take = [&](int cell) {
+    if (g[cell] != kFree || label_[cell] >= 0) return;
+    label_[cell] = region;
+    cells_[used++] = static_cast<int16_t>(cell);
+  };
+  take(first);
+  bool open = false;
+  for (int i = starts_.back(); i < used; ++i) {
+    const int cell = cells_[i];
+    take(cell - kPadded);
+    take(cell + kPadded);
+    take(cell - 1);
+    take(cell + 1);
+    if ((g[cell - kPadded] | g[cell + kPadded] | g[cell - 1] | g[cell + 1]) != kFree) edge_[edge++] = At(cell);
+    open |= g[cell - 1] == kLaneDown || g[cell + 1] == kLaneUp;
+  }
+  starts_.push_back(used);
+  edgeStarts_.push_back(edge);
+  open_.push_back(open);
+  reach_.emplace_back();
+  return region;
+}
+
+const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
+  Reach& r = reach_[region];
+  if (r.found && (r.version == version || !open_[region])) return r;
+  r.found = true;
+  r.version = version;
+  r.cells.Clear();
+  for (int i = starts_[region]; i < starts_[region + 1]; ++i) r.cells.Add(cells_[i]);
+  r.beyondBegin = r.beyondEnd = static_cast<int>(beyond_.size());
+  if (open_[region]) {
+    // Onto the lanes the region borders, and on from there as the path finder steps.
+    const int8_t* g = grid_->data();
+    auto visit = [&](int next, int step) {
+      if (!Enters(g[next], step) || r.cells.Has(next)) return;
+      r.cells.Add(next);
+      beyond_.push_back(static_cast<int16_t>(next));
+      beyondAt_.push_back(At(next));
+    };
+    for (int i = starts_[region]; i < starts_[region + 1]; ++i) {
+      if (g[cells_[i] - 1] == kLaneDown) visit(cells_[i] - 1, -1);
+      if (g[cells_[i] + 1] == kLaneUp) visit(cells_[i] + 1, 1);
+    }
+    for (size_t i = r.beyondBegin; i < beyond_.size(); ++i) {
+      const int cell = beyond_[i];
+      visit(cell - kPadded, 0);
+      visit(cell + kPadded, 0);
+      visit(cell - 1, -1);
+      visit(cell + 1, 1);
+    }
+    r.beyondEnd = static_cast<int>(beyond_.size());
+  }
+  return r;
+}
+
+int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const {
+  // The nearest reached cell has a neighbour nearer still (one step towards the destination)
+  // that the search cannot enter: a cell not free, or one beyond a lane. So it is an edge cell
+  // of the region (one beside a cell that is not free) or a cell beyond.
+  int best = PathFinder::ApproachKey(src, src, dst);
+  for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) best = std::min(best, PathFinder::ApproachKey(edge_[i], src, dst));
+  for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) best = std::min(best, PathFinder::ApproachKey(beyondAt_[i], src, dst));
+  return best;
+}
+
+}  // namespace rules

@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "rules/PathFinder.h"
+
+namespace rules {
+
+// The free cells of a pass grid, grouped into regions that reach one another by steps to the
+// four neighbours, and what a path search from a region's cell reaches: the whole region, and
+// when the region borders a raft lane it may enter, the lanes and whatever lies beyond them.
+// That is the same from every cell of the region, so a destination outside it fails without a
+// search. Free cells stay free while a run goes on (a raft only closes lane cells): regions hold
+// for the whole run, and only what lies beyond a lane is found again when the grid has changed.
+// Everything is found as it is asked for and kept until Reset.
+class Regions {
+ public:
+  struct Reach {
+    bool found = false;
+    uint32_t version = 0;
+    int beyondBegin = 0;  // the cells beyond lanes, in beyond_
+    int beyondEnd = 0;
+    PaddedSet cells;      // the region and the cells beyond
+  };
+
+  // Forgets everything; the next questions are about `grid`.
+  void Reset(const PassGrid& grid);
+  // The region of a free cell of the grid, labelled now if it is not yet.
+  int Of(Cell c);
+  // The region of a free cell if it is labelled, else -1.
+  int Find(Cell c) const { return labelled_ ? label_[PaddedIndex(c.x, c.y)] : -1; }
+  // What a search from a cell of the region reaches on the grid as it is now; `version` changes
+  // whenever the grid does.
+  const Reach& ReachOf(int region, uint32_t version);
+  // The smallest PathFinder::ApproachKey of the reached cells: the closest approach of a failed
+  // search from `src` (a cell of the region) to `dst`.
+  int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const;
+
+ private:
+  const PassGrid* grid_ = nullptr;
+  bool labelled_ = false;                    // label_ is cleared for this grid
+  std::array<int16_t, kPaddedCells> label_;  // region, -1 for none yet
+  std::array<int16_t, kCells> cells_;        // every region's cells (padded), region after region
+  std::array<Cell, kCells> edge_;            // every region's cells beside a cell that is not free
+  std::vector<int> edgeStarts_;
+  std::vector<int> starts_;                  // region r is cells_[starts_[r], starts_[r + 1])
+  std::vector<uint8_t> open_;                // borders a lane it may enter
+  std::vector<Reach> reach_;                 // per region
+  std::vector<int16_t> beyond_;              // cells beyond lanes (padded), reach after reach
+  std::vector<Cell> beyondAt_;
+};
+
+}  // namespace rules
