@@ -87,6 +87,7 @@ struct Solver::Shared {
   const Board* board = nullptr;
   CellSet placeable;  // free cells of the level
   int64_t maxNodes = 0;
+  const std::atomic<bool>* cancel = nullptr;
   std::atomic<int64_t> runs{0};
   std::atomic<bool> outOfNodes{false};
 };
@@ -102,6 +103,7 @@ bool Evaluate(Solver::Worker& w, Shared& s, int depth, bool branch) {
   ++w.nodes;
   if (s.maxNodes > 0 && s.runs.fetch_add(1, std::memory_order_relaxed) + 1 >= s.maxNodes)
     s.outOfNodes.store(true, std::memory_order_relaxed);
+  if (s.cancel && s.cancel->load(std::memory_order_relaxed)) s.outOfNodes.store(true, std::memory_order_relaxed);
   std::vector<int16_t>& out = w.branches[depth];
   out.clear();
   if (r.finished && r.won) return true;
@@ -254,6 +256,7 @@ SolveResult Solver::Solve(const Board& board, const SolveOptions& options) {
   Shared s;
   s.board = &board;
   s.maxNodes = options.maxNodes;
+  s.cancel = options.cancel;
   for (int x = 0; x < board.width && x < kBoardSize; ++x)
     for (int y = 0; y < board.height && y < kBoardSize; ++y)
       if (board.IsFree({x, y})) s.placeable.Add(x, y);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,9 @@ struct SolveOptions {
   // Once the minimum is proven, also count every winning set of that size (a full search of
   // that depth).
   bool countSolutions = false;
+  // When set and it turns true, the search stops as if out of nodes (a caller that no longer
+  // wants the answer).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/Background.h"
 #include "runtime/EventSystem.h"
 #include "runtime/Log.h"
 #include "runtime/Renderer.h"
@@ -43,6 +44,7 @@ void Engine::Shutdown() {
 void Engine::Teardown() {
   if (tornDown_) return;
   tornDown_ = true;
+  Background::CancelAll();
   // Nodes go in rounds: what a component makes or destroys while it goes finds the engine whole,
   // and lands in the next round.
   constexpr int kMaxRounds = 64;
@@ -219,6 +221,7 @@ void Engine::Step(int64_t dtMicros) {
   input_.BeginFrame();
   EventSystem::Process();
   for (size_t i = 0; i < frameHooks.size(); ++i) frameHooks[i]();
+  Background::Deliver();
   delta_ = static_cast<float>(dtMicros / 1e6);
   scheduler_.AdvanceTo(now_ + std::max<int64_t>(0, dtMicros), now_);
   tweens_->Update(now_);

@@ -40,7 +40,15 @@ bool Input::AnyPointerDown() const {
   return std::any_of(raws_.begin(), raws_.end(), [](const Raw& r) { return r.down && !r.ended; });
 }
 
+bool Input::GetKeyUp(Key key) const {
+  for (Key k : keysUp_)
+    if (k == key) return true;
+  return false;
+}
+
 void Input::BeginFrame() {
+  keysUp_ = std::move(pendingKeysUp_);
+  pendingKeysUp_.clear();
   // Drop touches that were reported as ended last frame.
   touches_.clear();
   std::vector<Raw> next;

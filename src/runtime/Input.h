@@ -13,6 +13,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// Keys a screen may answer besides text entry.
+enum class Key { Down };
+
 // Touches of the current frame. A mouse pointer acts as finger 0 where the device has no touch
 // screen; real touches keep their own finger ids.
 class Input {
@@ -31,6 +34,9 @@ class Input {
   // Called by the engine at the start of each frame: ended touches go, moved ones settle.
   void BeginFrame();
   bool AnyPointerDown() const;
+  // A key let go since the last frame (the backend reports it; scripts may too).
+  void KeyReleased(Key key) { pendingKeysUp_.push_back(key); }
+  bool GetKeyUp(Key key) const;
 
  private:
   struct Raw {
@@ -45,6 +51,8 @@ class Input {
   std::vector<Raw> raws_;
   std::vector<Touch> touches_;
   bool touchSupported_ = false;
+  std::vector<Key> pendingKeysUp_;
+  std::vector<Key> keysUp_;
 };
 
 }  // namespace rt

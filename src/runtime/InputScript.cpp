@@ -1,6 +1,7 @@
 #include "runtime/InputScript.h"
 
 #include <charconv>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -10,12 +11,14 @@
 #include <system_error>
 #include <thread>
 
+#include "runtime/Background.h"
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
 #include "runtime/Http.h"
 #include "runtime/Log.h"
 #include "runtime/Renderer.h"
 #include "runtime/UIButton.h"
+#include "runtime/UIInputField.h"
 
 namespace rt {
 namespace {
@@ -47,6 +50,26 @@ std::optional<T> Number(const std::string& text) {
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 }
+
+std::map<std::string, InputScript::Command>& Commands() {
+  static std::map<std::string, InputScript::Command> commands;
+  return commands;
+}
+
+// The first input field of that name under an active node.
+UIInputField* FindField(const std::string& name) {
+  UIInputField* found = nullptr;
+  Engine::Get().VisitAll([&](Node& n) {
+    if (found || n.destroyed() || n.name != name || !n.activeInHierarchy()) return;
+    if (auto* f = n.GetComponent<UIInputField>(); f && f->IsInteractable()) found = f;
+  });
+  return found;
+}
+
+size_t Outstanding() { return Http::PendingCount() + Background::PendingCount(); }
+
+const std::set<std::string> kBuiltIn = {"cell", "drag", "click", "buttons", "type", "wait",
+                                        "wait-http", "shot", "expect-scene", "quit"};
 
 std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
@@ -80,6 +103,10 @@ std::optional<std::vector<std::string>> InputScript::ReadLines(const std::string
     return std::nullopt;
   }
   return lines;
+}
+
+void InputScript::AddCommand(const std::string& name, Command command) {
+  if (!kBuiltIn.count(name)) Commands()[name] = std::move(command);
 }
 
 bool InputScript::Click(const std::string& name) {
@@ -165,9 +192,23 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
                        std::to_string(static_cast<long long>(kMaxWaitSeconds))};
       }
       e.Advance(*s, frameMicros);
+    } else if (cmd == "type") {
+      if (args.empty()) return {2, where + "needs a field name and the text"};
+      UIInputField* field = FindField(args[0]);
+      if (!field) return {2, where + "no active input field named " + args[0]};
+      // The rest of the line after the name, as written (inner spaces kept).
+      std::istringstream words(raw);
+      std::string skip;
+      words >> skip >> skip;
+      std::string text;
+      std::getline(words, text);
+      const size_t first = text.find_first_not_of(" \t");
+      text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+      field->SetText(text);
+      Frame(frameMicros);
     } else if (cmd == "wait-http") {
       // Real replies take real time, which a headless wait does not: frames run (with a
-      // millisecond's sleep between them) until no request is open.
+      // millisecond's sleep between them) until no request and no background job is open.
       std::optional<double> s = args.empty() ? std::optional<double>(kDefaultHttpWaitSeconds)
                                 : args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
       if (!s || !std::isfinite(*s) || *s < 0 || *s > kMaxHttpWaitSeconds)
@@ -176,11 +217,12 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
       const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*s);
       do {
         Frame(frameMicros);
-        if (Http::PendingCount() == 0) break;
+        if (Outstanding() == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       } while (std::chrono::steady_clock::now() < until);
-      if (Http::PendingCount() != 0)
-        return {1, where + std::to_string(Http::PendingCount()) + " requests still open"};
+      if (Outstanding() != 0)
+        return {1, where + std::to_string(Http::PendingCount()) + " requests and " +
+                       std::to_string(Background::PendingCount()) + " background jobs still open"};
       Frame(frameMicros);  // what the replies started
     } else if (cmd == "shot") {
       if (args.size() != 1) return {2, where + "needs a file name"};
@@ -192,6 +234,9 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
         return {1, where + "expected scene " + args[0] + " but the scene is " + e.activeScene()};
     } else if (cmd == "quit") {
       return {0, "quit"};
+    } else if (auto it = Commands().find(cmd); it != Commands().end()) {
+      if (std::string error = it->second(args); !error.empty()) return {2, where + error};
+      Frame(frameMicros);
     } else {
       return {2, where + "unknown command " + cmd};
     }

@@ -13,11 +13,14 @@ namespace rt {
 class UIButton;
 
 // Drives the game as a person would, one command a line:
-//   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | buttons | wait SECONDS | shot FILE |
-//   expect-scene NAME | wait-http [SECONDS] | quit
-// Lines starting with '#' and blank lines are skipped.
+//   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | buttons | type NAME TEXT | wait SECONDS |
+//   shot FILE | expect-scene NAME | wait-http [SECONDS] | quit
+// and the commands the game adds. Lines starting with '#' and blank lines are skipped.
 class InputScript {
  public:
+  // A command of the game's own: gets the words after its name; returns an error text, or ""
+  // when it did its work.
+  using Command = std::function<std::string(const std::vector<std::string>& args)>;
   struct Result {
     int exitCode = 0;  // 0 done, 1 an expectation failed, 2 a bad command or a missing button
     std::string message;
@@ -34,6 +37,9 @@ class InputScript {
   // How long wait-http waits for open requests, in real seconds, unless told; and at most.
   static constexpr double kDefaultHttpWaitSeconds = 10;
   static constexpr double kMaxHttpWaitSeconds = 600;
+
+  // Adds (or replaces) a command; a built-in one cannot be replaced.
+  static void AddCommand(const std::string& name, Command command);
 
   static std::optional<std::vector<std::string>> ReadLines(const std::string& file, std::string* error);
   // Runs the commands; frameMicros is the frame length used while waiting. `buttons` writes to `out`.

@@ -174,6 +174,9 @@ void Renderer::PumpEvents(Engine& engine) {
           default: break;
         }
         break;
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_DOWN) in.KeyReleased(Key::Down);
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
