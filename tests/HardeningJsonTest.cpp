@@ -125,13 +125,13 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
       {"server level content, text fields",
        [] {
          ServerLevelConfig record;
-         record.content = R"({"width": "24", "height": 24, "bricks": [{"x": "1", "y": 1, "id": 1}, {"x": 2, "y": 2, "id": 1}],
-                              "hints": [{"x": "3", "y": 1}, {"x": 4, "y": 1}]})";
+         record._id = 8;
+         record.content = R"({"width": 24, "height": 24, "bricks": [{"x": "1", "y": 1, "id": 1}, {"x": 2, "y": 2, "id": 1}],
+                              "hints": [{"x": 4, "y": 1}]})";
          LevelConfig level = record.CreateLevelConfig();
-         return level.width == 0 && level.height == 24 && level.bricks.size() == 1 &&
-                record.Hints() == std::vector<BrickPos>{{4, 1}};
+         return !level.bricks.empty() || !record.Hints().empty();
        },
-       true, ""},
+       false, "ServerLevelConfig: level 8 has unreadable content: bricks[0].x: not a 32-bit whole number"},
       {"native bridge message",
        [] { return NativeCallBack::ParseLoginResponse(R"({"success": true, "id": 1e999})").has_value(); }, false,
        "NativeCallBack: id: a number too large for a double"},

@@ -20,11 +20,14 @@ struct ServerLevelConfig {
   bool deleted = false;   // rejected or removed
   bool approved = false;  // passed review
 
-  // The stored board in `content` as a level with id _id: its size and bricks. It carries no stake
-  // allowance and no solution; an unreadable content gives a level without bricks. Bricks and
-  // hints whose cell is off the largest board are left out.
+  // The stored board in `content` (LevelStorageData) as a level with id _id: its size and bricks,
+  // no stake allowance and no solution. None, with the reason in `error`, when the content is not
+  // a stored level (a wrong type, a missing key, a brick off the board...).
+  std::optional<LevelConfig> TryCreateLevelConfig(std::string* error) const;
+  // The same; an unreadable content is logged and gives a level of no size without bricks.
   LevelConfig CreateLevelConfig() const;
-  // The author's winning stakes stored with the board ("hints"); none when there are none.
+  // The author's winning stakes stored with the board ("hints"); none when there are none or the
+  // content is unreadable.
   std::vector<BrickPos> Hints() const;
 
   // One entry of a level list as the server sends it, keys matched by name. "_id" and "content"
