@@ -12,6 +12,7 @@
 #include "board/LevelFile.h"
 #include "flow/CorvaleEditorLevelScene.h"
 #include "flow/CorvaleMyLevelScene.h"
+#include "editor/EditorScenes.h"
 #include "flow/GameMan.h"
 #include "flow/LevelSheet.h"
 #include "flow/LevelScene.h"
@@ -34,6 +35,7 @@ void GameApp::Register() {
   CorvaleMyLevelScene::RegisterScene();
   ReviewScene::RegisterScenes();
   RegisterGameScene();
+  EditorScenes::Register();
 }
 
 bool GameApp::Start(const Options& options) {

@@ -421,6 +421,32 @@ def icon_tools():
     return _shape("path", d=wrench)
 
 
+def icon_redo():
+    return g(icon_undo(), transform="translate(64 0) scale(-1 1)")
+
+
+def icon_eraser():
+    body = g(_shape("rect", x=10, y=22, width=44, height=22, rx=5),
+             el("rect", x=10, y=22, width=18, height=22, rx=5, fill="#f08a9a", stroke=INK, stroke_width=3.4),
+             transform="rotate(-35 32 33)")
+    return g(el("line", x1=14, y1=56, x2=52, y2=56, stroke=INK, stroke_width=3.4, stroke_linecap="round"), body)
+
+
+def icon_flip():
+    return g(el("line", x1=32, y1=6, x2=32, y2=58, stroke=INK, stroke_width=3.4, stroke_dasharray="5 4",
+                stroke_linecap="round"),
+             _shape("polygon", points=pts([(27, 14), (27, 50), (5, 50)])),
+             el("polygon", points=pts([(37, 14), (37, 50), (59, 50)]), fill="#ffd23f", stroke=INK,
+                stroke_width=3.4, stroke_linejoin="round"))
+
+
+def icon_paste():
+    return g(_shape("rect", x=12, y=10, width=40, height=48, rx=6),
+             el("rect", x=22, y=5, width=20, height=11, rx=3.5, fill="#ffd23f", stroke=INK, stroke_width=3.4),
+             el("path", d="M 21 28 L 43 28 M 21 37 L 43 37 M 21 46 L 35 46", stroke=INK, stroke_width=3,
+                stroke_linecap="round"))
+
+
 ICONS = {
     "icon_run": icon_run, "icon_undo": icon_undo, "icon_hint": icon_hint, "icon_retry": icon_retry,
     "icon_home": icon_home, "icon_skin": icon_skin, "icon_settings": icon_settings,
@@ -429,7 +455,8 @@ ICONS = {
     "icon_levels": icon_levels, "icon_challenge": icon_challenge, "icon_refresh": icon_refresh,
     "icon_create": icon_create, "icon_close": icon_close, "icon_star": icon_star, "icon_shop": icon_shop,
     "icon_heart": icon_heart, "icon_trash": icon_trash, "icon_check": icon_check, "icon_user": icon_user,
-    "icon_tools": icon_tools,
+    "icon_tools": icon_tools, "icon_redo": icon_redo, "icon_eraser": icon_eraser, "icon_flip": icon_flip,
+    "icon_paste": icon_paste,
 }
 
 OFF_ICONS = ("icon_sound", "icon_music", "icon_vibration")
