@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "JsonFields.h"
+#include "ReplyJson.h"
 #include "SavedLevels.h"
 #include "rules/LevelValidator.h"
 
@@ -159,24 +160,7 @@ std::optional<Session> GameApi::Authenticate(Call& call, ApiReply& failure, bool
   return session;
 }
 
-ApiReply GameApi::Levels(const std::vector<LevelRecord>& levels) const {
-  Json data = Json::array();
-  for (const LevelRecord& r : levels) {
-    Json j;
-    j["_id"] = r.id;
-    j["playerId"] = r.playerId;
-    j["playerName"] = r.playerName;
-    j["content"] = r.content;
-    j["likeCount"] = r.likeCount;
-    j["challengeCount"] = r.challengeCount;
-    j["winCount"] = r.winCount;
-    j["createdAt"] = IsoTime(r.createdAtMs);
-    j["deleted"] = r.deleted;
-    j["approved"] = r.approved;
-    data.push_back(std::move(j));
-  }
-  return Success(std::move(data));
-}
+ApiReply GameApi::Levels(const std::vector<LevelRecord>& levels) const { return {200, LevelListReply(levels)}; }
 
 ApiReply GameApi::Login(Call& call) {
   ApiReply failure;

@@ -1,5 +1,10 @@
 #include "SqliteLevelStore.h"
 
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -129,24 +134,10 @@ class SqliteLevelStore::Connection {
     return Statement(db_, it->second);
   }
 
-  // Runs fn inside BEGIN IMMEDIATE .. COMMIT; rolls back when it throws.
-  template <typename Fn>
-  auto Transaction(Fn&& fn) {
-    Exec("BEGIN IMMEDIATE");
-    try {
-      if constexpr (std::is_void_v<decltype(fn())>) {
-        fn();
-        Exec("COMMIT");
-      } else {
-        auto result = fn();
-        Exec("COMMIT");
-        return result;
-      }
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-  }
+  // No transaction is open (none begun, or the engine rolled it back).
+  bool Idle() const { return sqlite3_get_autocommit(db_) != 0; }
+  // Runs sql and says whether it went through; for the paths that undo.
+  bool TryExec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
   std::vector<LevelRecord> Levels(Statement& s) {
     std::vector<LevelRecord> out;
@@ -184,13 +175,103 @@ class SqliteLevelStore::Lease {
   std::unique_ptr<Connection> c_;
 };
 
+// One write waiting for its batch: run inside the batch's transaction, under a savepoint of its own.
+struct SqliteLevelStore::Job {
+  std::function<void(Connection&)> run;
+  std::exception_ptr error;  // its own failure, or the batch's when the commit failed
+  bool done = false;
+};
+
+namespace {
+
+void InitSqlite() {
+  static std::once_flag once;
+  // The allocation statistics take one process-wide lock on every malloc; nothing here reads them.
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
+template <typename Fn>
+auto SqliteLevelStore::Write(Fn&& fn) {
+  using Result = std::invoke_result_t<Fn&, Connection&>;
+  if constexpr (std::is_void_v<Result>) {
+    Commit([&](Connection& c) { fn(c); });
+  } else {
+    std::optional<Result> result;
+    Commit([&](Connection& c) { result = fn(c); });
+    return std::move(*result);
+  }
+}
+
+// The first caller to find no batch running becomes the writer: it takes every queued job, commits
+// them together, and hands over to the next caller still waiting.
+void SqliteLevelStore::Commit(std::function<void(Connection&)> run) {
+  Job job;
+  job.run = std::move(run);
+  std::unique_lock lock(writeMutex_);
+  queued_.push_back(&job);
+  while (!job.done) {
+    if (writing_) {
+      written_.wait(lock);
+      continue;
+    }
+    writing_ = true;
+    std::vector<Job*> batch;
+    batch.swap(queued_);
+    lock.unlock();
+    try {
+      RunBatch(batch);
+    } catch (...) {
+      for (Job* j : batch)
+        if (!j->error) j->error = std::current_exception();
+    }
+    lock.lock();
+    for (Job* j : batch) j->done = true;
+    writing_ = false;
+    written_.notify_all();
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteLevelStore::RunBatch(const std::vector<Job*>& batch) {
+  Connection& c = *writer_;
+  std::vector<Job*> open;  // done inside the transaction now open, not yet committed
+  open.reserve(batch.size());
+  auto failOpen = [&](const std::exception_ptr& error) {
+    for (Job* j : open) j->error = error;
+    open.clear();
+  };
+  for (Job* job : batch) {
+    try {
+      if (c.Idle()) c.Exec("BEGIN IMMEDIATE");
+      c.Exec("SAVEPOINT job");
+      job->run(c);
+      c.Exec("RELEASE job");
+      open.push_back(job);
+    } catch (...) {
+      job->error = std::current_exception();
+      // Undo this job alone; when the engine dropped the whole transaction, the earlier jobs failed too.
+      if (!c.Idle() && !(c.TryExec("ROLLBACK TO job") && c.TryExec("RELEASE job"))) c.TryExec("ROLLBACK");
+      if (c.Idle()) failOpen(job->error);
+    }
+  }
+  if (c.Idle()) return;
+  try {
+    c.Exec("COMMIT");
+  } catch (...) {
+    c.TryExec("ROLLBACK");
+    failOpen(std::current_exception());
+  }
+}
+
 SqliteLevelStore::SqliteLevelStore(const std::string& path) : path_(path) {
-  auto c = Open();
-  c->Transaction([&] {
-    for (const std::string& sql : SchemaStatements("INTEGER PRIMARY KEY")) c->Exec(sql);
+  InitSqlite();
+  writer_ = Open();
+  Write([](Connection& c) {
+    for (const std::string& sql : SchemaStatements("INTEGER PRIMARY KEY")) c.Exec(sql);
   });
-  meanWinRate_ = MeanWinRate(*c);
-  pool_.push_back(std::move(c));
+  meanWinRate_ = MeanWinRate(*writer_);
 }
 
 SqliteLevelStore::~SqliteLevelStore() = default;
@@ -204,31 +285,30 @@ double SqliteLevelStore::MeanWinRate(Connection& c) {
 }
 
 int64_t SqliteLevelStore::LoginPlayer(const std::string& deviceId, const std::string& socialId, int64_t nowMs) {
-  Lease c(*this);
-  return c->Transaction([&]() -> int64_t {
+  return Write([&](Connection& c) -> int64_t {
     if (!socialId.empty()) {
-      auto s = c->Prepare("SELECT id FROM players WHERE social_id = ?");
+      auto s = c.Prepare("SELECT id FROM players WHERE social_id = ?");
       s.Bind(socialId);
       if (s.Step()) return s.Int(0);
     }
     int64_t id = 0;
     {
-      auto s = c->Prepare("SELECT id FROM players WHERE device_id = ?");
+      auto s = c.Prepare("SELECT id FROM players WHERE device_id = ?");
       s.Bind(deviceId);
       if (s.Step()) id = s.Int(0);
     }
     if (id == 0) {
-      auto s = c->Prepare("INSERT INTO players (device_id, created_at) VALUES (?, ?) RETURNING id");
+      auto s = c.Prepare("INSERT INTO players (device_id, created_at) VALUES (?, ?) RETURNING id");
       s.Bind(deviceId).Bind(nowMs);
       if (!s.Step()) throw StoreError("no player id");
       id = s.Int(0);
     }
     {
-      auto s = c->Prepare("UPDATE players SET name = 'Player ' || id WHERE id = ? AND name = ''");
+      auto s = c.Prepare("UPDATE players SET name = 'Player ' || id WHERE id = ? AND name = ''");
       s.Bind(id).Step();
     }
     if (!socialId.empty()) {
-      auto s = c->Prepare("UPDATE players SET social_id = ? WHERE id = ? AND social_id IS NULL");
+      auto s = c.Prepare("UPDATE players SET social_id = ? WHERE id = ? AND social_id IS NULL");
       s.Bind(socialId).Bind(id).Step();
     }
     return id;
@@ -244,20 +324,19 @@ std::string SqliteLevelStore::PlayerName(int64_t playerId) {
 
 void SqliteLevelStore::CreateSession(const std::string& tokenHash, int64_t playerId, const std::string& secret,
                                      int64_t nowMs) {
-  Lease c(*this);
-  c->Transaction([&] {
+  Write([&](Connection& c) {
     // Sessions unused for their whole lifetime go with every new one.
-    c->Prepare("DELETE FROM sessions WHERE last_used < ?").Bind(nowMs - kSessionLifetimeMs).Step();
-    c->Prepare("INSERT INTO sessions (token_hash, player_id, secret, last_used) VALUES (?, ?, ?, ?)")
+    c.Prepare("DELETE FROM sessions WHERE last_used < ?").Bind(nowMs - kSessionLifetimeMs).Step();
+    c.Prepare("INSERT INTO sessions (token_hash, player_id, secret, last_used) VALUES (?, ?, ?, ?)")
         .Bind(tokenHash).Bind(playerId).Bind(secret).Bind(nowMs).Step();
   });
 }
 
 std::optional<Session> SqliteLevelStore::FindSession(const std::string& tokenHash, int64_t nowMs) {
-  Lease c(*this);
   Session session;
   int64_t lastUsed = 0;
   {
+    Lease c(*this);
     auto s = c->Prepare("SELECT player_id, secret, last_used FROM sessions WHERE token_hash = ?");
     s.Bind(tokenHash);
     if (!s.Step()) return std::nullopt;
@@ -268,15 +347,16 @@ std::optional<Session> SqliteLevelStore::FindSession(const std::string& tokenHas
   if (nowMs - lastUsed > kSessionLifetimeMs) return std::nullopt;
   // The last use is written at most once a minute, so a burst of signed requests reads only.
   if (nowMs - lastUsed > 60000)
-    c->Prepare("UPDATE sessions SET last_used = ? WHERE token_hash = ?").Bind(nowMs).Bind(tokenHash).Step();
+    Write([&](Connection& c) {
+      c.Prepare("UPDATE sessions SET last_used = ? WHERE token_hash = ?").Bind(nowMs).Bind(tokenHash).Step();
+    });
   return session;
 }
 
 int SqliteLevelStore::AddLevel(int64_t playerId, const std::string& playerName, const std::string& content,
                                int64_t nowMs) {
-  Lease c(*this);
-  return c->Transaction([&] {
-    auto s = c->Prepare(
+  return Write([&](Connection& c) {
+    auto s = c.Prepare(
         "INSERT INTO levels (player_id, player_name, content, created_at, win_rate) VALUES (?, ?, ?, ?, ?) "
         "RETURNING id");
     s.Bind(playerId).Bind(playerName).Bind(content).Bind(nowMs).Bind(SmoothedWinRate(0, 0, meanWinRate_));
@@ -300,29 +380,26 @@ Change Owner(C& c, int id, int64_t playerId, bool* removed = nullptr) {
 }  // namespace
 
 Change SqliteLevelStore::EditLevel(int id, int64_t playerId, const std::string& playerName, const std::string& content) {
-  Lease c(*this);
-  return c->Transaction([&] {
+  return Write([&](Connection& c) {
     bool removed = false;
-    Change owner = Owner(*c, id, playerId, &removed);
+    Change owner = Owner(c, id, playerId, &removed);
     if (owner != Change::Done) return owner;
     if (removed) return Change::Refused;
-    c->Prepare("UPDATE levels SET content = ?, player_name = ?, approved = 0, deleted = 0, recommended_at = NULL "
-               "WHERE id = ?")
+    c.Prepare("UPDATE levels SET content = ?, player_name = ?, approved = 0, deleted = 0, recommended_at = NULL "
+              "WHERE id = ?")
         .Bind(content).Bind(playerName).Bind(id).Step();
     return Change::Done;
   });
 }
 
 Change SqliteLevelStore::RemoveLevel(int id, int64_t playerId) {
-  Lease c(*this);
-  return c->Transaction([&] {
-    Change owner = Owner(*c, id, playerId);
+  return Write([&](Connection& c) {
+    Change owner = Owner(c, id, playerId);
     if (owner != Change::Done) return owner;
-    c->Prepare("UPDATE levels SET deleted = 1, removed = 1, recommended_at = NULL WHERE id = ?").Bind(id).Step();
+    c.Prepare("UPDATE levels SET deleted = 1, removed = 1, recommended_at = NULL WHERE id = ?").Bind(id).Step();
     return Change::Done;
   });
 }
-
 std::optional<LevelRecord> SqliteLevelStore::FindLevel(int id) {
   Lease c(*this);
   auto s = c->Prepare(kSelectLevels + "WHERE id = ?");
@@ -375,9 +452,8 @@ std::vector<LevelRecord> SqliteLevelStore::ReviewList(int limit) {
 }
 
 Change SqliteLevelStore::Review(int id, bool approved, bool deleted) {
-  Lease c(*this);
-  return c->Transaction([&] {
-    auto s = c->Prepare(
+  return Write([&](Connection& c) {
+    auto s = c.Prepare(
         "UPDATE levels SET approved = ?, deleted = ?, "
         "recommended_at = CASE WHEN ? = 1 AND ? = 0 THEN recommended_at ELSE NULL END WHERE id = ? AND removed = 0");
     s.Bind(approved ? 1 : 0).Bind(deleted ? 1 : 0).Bind(approved ? 1 : 0).Bind(deleted ? 1 : 0).Bind(id).Step();
@@ -386,12 +462,11 @@ Change SqliteLevelStore::Review(int id, bool approved, bool deleted) {
 }
 
 Change SqliteLevelStore::Recommend(int id, int64_t nowMs) {
-  Lease c(*this);
-  return c->Transaction([&] {
-    auto s = c->Prepare("UPDATE levels SET approved = 1, recommended_at = ? WHERE id = ? AND deleted = 0");
+  return Write([&](Connection& c) {
+    auto s = c.Prepare("UPDATE levels SET approved = 1, recommended_at = ? WHERE id = ? AND deleted = 0");
     s.Bind(nowMs).Bind(id).Step();
     if (s.Changes() > 0) return Change::Done;
-    return FindLevelIn(*c, id) ? Change::Refused : Change::NotFound;
+    return FindLevelIn(c, id) ? Change::Refused : Change::NotFound;
   });
 }
 
@@ -402,9 +477,8 @@ bool SqliteLevelStore::FindLevelIn(Connection& c, int id) {
 }
 
 Change SqliteLevelStore::AddCount(int id, Count count) {
-  Lease c(*this);
   const double m = meanWinRate_;
-  return c->Transaction([&] {
+  return Write([&](Connection& c) {
     if (count == Count::Play || count == Count::Win) {
       const std::string sql =
           count == Count::Play
@@ -413,11 +487,11 @@ Change SqliteLevelStore::AddCount(int id, Count count) {
               : "UPDATE levels SET win_count = win_count + 1, "
                 "win_rate = (win_count + 1 + 5.0 * ?) / (challenge_count + 5.0) "
                 "WHERE id = ? AND deleted = 0 AND win_count < challenge_count";
-      auto s = c->Prepare(sql);
+      auto s = c.Prepare(sql);
       s.Bind(m).Bind(id).Step();
       if (s.Changes() > 0) return Change::Done;
     } else {
-      auto s = c->Prepare(
+      auto s = c.Prepare(
           "UPDATE levels SET like_count = like_count + ?, feedback_count = feedback_count + 1 "
           "WHERE id = ? AND deleted = 0 RETURNING like_count, feedback_count");
       s.Bind(count == Count::Like ? 1 : 0).Bind(id);
@@ -425,11 +499,11 @@ Change SqliteLevelStore::AddCount(int id, Count count) {
         const double score = WilsonLowerBound(s.Int(0), s.Int(1));
         while (s.Step()) {
         }
-        c->Prepare("UPDATE levels SET like_score = ? WHERE id = ?").Bind(score).Bind(id).Step();
+        c.Prepare("UPDATE levels SET like_score = ? WHERE id = ?").Bind(score).Bind(id).Step();
         return Change::Done;
       }
     }
-    auto s = c->Prepare("SELECT deleted FROM levels WHERE id = ?");
+    auto s = c.Prepare("SELECT deleted FROM levels WHERE id = ?");
     s.Bind(id);
     if (!s.Step() || s.Int(0) != 0) return Change::NotFound;
     return Change::Refused;
@@ -437,30 +511,29 @@ Change SqliteLevelStore::AddCount(int id, Count count) {
 }
 
 void SqliteLevelStore::FixWinRates() {
-  Lease c(*this);
-  c->Transaction([&] {
-    const double m = MeanWinRate(*c);
+  Write([&](Connection& c) {
+    const double m = MeanWinRate(c);
     meanWinRate_ = m;
-    c->Prepare("UPDATE levels SET win_rate = (win_count + 5.0 * ?) / (challenge_count + 5.0)").Bind(m).Step();
+    c.Prepare("UPDATE levels SET win_rate = (win_count + 5.0 * ?) / (challenge_count + 5.0)").Bind(m).Step();
   });
 }
 
 void SqliteLevelStore::FixLikeRates() {
-  Lease c(*this);
-  c->Transaction([&] {
+  Write([&](Connection& c) {
     std::vector<std::pair<int64_t, double>> scores;
     {
-      auto s = c->Prepare("SELECT id, like_count, feedback_count FROM levels");
+      auto s = c.Prepare("SELECT id, like_count, feedback_count FROM levels");
       while (s.Step()) scores.emplace_back(s.Int(0), WilsonLowerBound(s.Int(1), s.Int(2)));
     }
     for (const auto& [id, score] : scores)
-      c->Prepare("UPDATE levels SET like_score = ? WHERE id = ?").Bind(score).Bind(id).Step();
+      c.Prepare("UPDATE levels SET like_score = ? WHERE id = ?").Bind(score).Bind(id).Step();
   });
 }
 
 void SqliteLevelStore::CancelRecommend() {
-  Lease c(*this);
-  c->Transaction([&] { c->Prepare("UPDATE levels SET recommended_at = NULL WHERE recommended_at IS NOT NULL").Step(); });
+  Write([](Connection& c) {
+    c.Prepare("UPDATE levels SET recommended_at = NULL WHERE recommended_at IS NOT NULL").Step();
+  });
 }
 
 }  // namespace server

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,8 +14,9 @@ struct sqlite3;
 namespace server {
 
 // LevelStore on one SQLite file in WAL mode with synchronous=FULL: a write is on disk before its
-// call returns. Each thread takes a connection of its own from a pool (readers run side by side;
-// writers wait for each other up to busy_timeout).
+// call returns. Reads take a connection of their own from a pool and run side by side. Writes go
+// through one writer connection: those that arrive while a transaction commits are committed
+// together in the next one, so one fsync serves them all.
 class SqliteLevelStore : public LevelStore {
  public:
   // Opens (creating when new) the database file; throws StoreError when it cannot.
@@ -42,13 +45,25 @@ class SqliteLevelStore : public LevelStore {
 
  private:
   class Lease;
+  struct Job;
   std::unique_ptr<Connection> Open();
+  // Runs fn(Connection&) in a write transaction and returns its result once that is committed;
+  // throws what fn threw (fn's changes undone), or the commit's failure.
+  template <typename Fn>
+  auto Write(Fn&& fn);
+  void Commit(std::function<void(Connection&)> run);
+  void RunBatch(const std::vector<Job*>& batch);
   double MeanWinRate(Connection& c);
   bool FindLevelIn(Connection& c, int id);
 
   std::string path_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Connection>> pool_;
+  std::unique_ptr<Connection> writer_;  // used by the caller running a batch only
+  std::mutex writeMutex_;
+  std::condition_variable written_;
+  std::vector<Job*> queued_;
+  bool writing_ = false;  // a batch is running
   std::atomic<double> meanWinRate_{0.5};  // of all plays; refreshed at start and by FixWinRates
 };
 

@@ -1,4 +1,5 @@
 // corvale-server: the game server that challenge levels talk to.
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+
+  // Each request frees what it allocated; handing freed heap tops back to the kernel and faulting
+  // them in again on the next request costs more than the request's own work.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
   // SIGTERM and SIGINT are taken by one thread that stops the server; block them everywhere else.
   sigset_t stopSignals;
