@@ -17,7 +17,11 @@ void ReviewMan::FetchLevels(LevelsAction callback) {
   fetching = true;
   HttpMan::Instance()->FetchReviewLevels([callback](bool ok, const std::vector<ServerLevelConfig>& list) {
     ReviewMan* rm = ReviewMan::Instance();
-    if (ok) rm->levelConfigs = list;
+    if (ok) {
+      rm->levelConfigs.clear();
+      for (const ServerLevelConfig& l : list)
+        if (!rm->verdictsSent_.contains(l._id)) rm->levelConfigs.push_back(l);
+    }
     rm->fetching = false;
     if (callback) callback(ok, ok ? &rm->levelConfigs : nullptr);
   });
@@ -25,7 +29,22 @@ void ReviewMan::FetchLevels(LevelsAction callback) {
 
 void ReviewMan::CheckAndLoadNext() {
   if (levelIdx + 2 < static_cast<int>(levelConfigs.size())) return;
-  FetchLevels([](bool ok, const std::vector<ServerLevelConfig>*) {
-    if (ok) ReviewMan::Instance()->levelIdx = 0;
+  const ServerLevelConfig* current = GetCurrentLevelConfig();
+  const int currentId = current ? current->_id : 0;
+  FetchLevels([currentId](bool ok, const std::vector<ServerLevelConfig>* list) {
+    if (!ok || !list) return;
+    // Levels still waiting before the current one (moved past without a verdict) come back in
+    // the fresh list, so the place is looked up rather than taken as its start.
+    ReviewMan* rm = ReviewMan::Instance();
+    rm->levelIdx = 0;
+    for (size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i]._id == currentId) rm->levelIdx = static_cast<int>(i);
   });
+}
+
+void ReviewMan::SetVerdictSent(int levelId, bool sent) {
+  if (sent)
+    verdictsSent_.insert(levelId);
+  else
+    verdictsSent_.erase(levelId);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "flow/ServerLevelConfig.h"
@@ -26,6 +27,14 @@ class ReviewMan : public PersistentSingleton<ReviewMan> {
   bool IsFetching() const { return fetching; }
   // The levels waiting for review; a fetch while one is in flight is dropped (its callback never runs).
   void FetchLevels(LevelsAction callback);
-  // With at most one level left after the current one, fetches a fresh list, which starts over.
+  // With at most one level left after the current one, fetches a fresh list; the place in it is
+  // the current level's (the first when it is gone).
   void CheckAndLoadNext();
+
+  // A verdict on the level is on its way: fresh lists leave it out, even one the server answered
+  // before it had the verdict. A verdict that failed lets the level come back.
+  void SetVerdictSent(int levelId, bool sent);
+
+ private:
+  std::set<int> verdictsSent_;
 };

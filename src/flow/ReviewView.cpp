@@ -18,6 +18,21 @@ constexpr float kBarHeight = 120;
 
 void ButtonSound() { AudioPlayer::Instance()->PlayEffectByKey("button"); }
 
+// The answer is not shown; a verdict that did not arrive lets its level come back to the list.
+HttpMan::MessageAction Unless(int levelId) {
+  return [levelId](bool ok, const std::string&) {
+    if (!ok) ReviewMan::Instance()->SetVerdictSent(levelId, false);
+  };
+}
+
+void SendVerdict(int levelId, bool recommend, bool approved, bool deleted) {
+  ReviewMan::Instance()->SetVerdictSent(levelId, true);
+  if (recommend)
+    HttpMan::Instance()->RecommendLevel(levelId, Unless(levelId));
+  else
+    HttpMan::Instance()->ReviewLevel(levelId, approved, deleted, Unless(levelId));
+}
+
 UIButton* ActionButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
                        const std::string& caption, float x, std::function<void()> onClick) {
   UIButton* b = ui::Button(parent, name, kUI, face, "", ui::kCenter, {x, 0}, {136, 84}, std::move(onClick));
@@ -67,21 +82,21 @@ void ReviewView::Start() {
 void ReviewView::OnApprovedClicked() {
   ButtonSound();
   if (leaving_) return;
-  if (serverConfig) HttpMan::Instance()->ReviewLevel(serverConfig->_id, true, false, nullptr);
+  if (serverConfig) SendVerdict(serverConfig->_id, false, true, false);
   EnterNext();
 }
 
 void ReviewView::OnDeleteClicked() {
   ButtonSound();
   if (leaving_) return;
-  if (serverConfig) HttpMan::Instance()->ReviewLevel(serverConfig->_id, false, true, nullptr);
+  if (serverConfig) SendVerdict(serverConfig->_id, false, false, true);
   EnterNext();
 }
 
 void ReviewView::OnRecommendClicked() {
   ButtonSound();
   if (leaving_) return;
-  if (serverConfig) HttpMan::Instance()->RecommendLevel(serverConfig->_id, nullptr);
+  if (serverConfig) SendVerdict(serverConfig->_id, true, false, false);
   EnterNext();
 }
 
