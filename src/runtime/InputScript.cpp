@@ -214,16 +214,21 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
       if (!s || !std::isfinite(*s) || *s < 0 || *s > kMaxHttpWaitSeconds)
         return {2, where + "takes at most a number of seconds from 0 to " +
                        std::to_string(static_cast<int>(kMaxHttpWaitSeconds))};
+      // A reply may start more (a scene that loads and asks for its list): done only once
+      // kQuietFrames frames in a row have had nothing open.
       const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*s);
-      do {
+      for (int quiet = 0; quiet < kQuietFrames && std::chrono::steady_clock::now() < until;) {
         Frame(frameMicros);
-        if (Outstanding() == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } while (std::chrono::steady_clock::now() < until);
+        if (Outstanding() == 0) {
+          ++quiet;
+        } else {
+          quiet = 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
       if (Outstanding() != 0)
         return {1, where + std::to_string(Http::PendingCount()) + " requests and " +
                        std::to_string(Background::PendingCount()) + " background jobs still open"};
-      Frame(frameMicros);  // what the replies started
     } else if (cmd == "shot") {
       if (args.size() != 1) return {2, where + "needs a file name"};
       if (!e.renderer()) return {2, where + "this run does not draw; shots need the drawing backend"};

@@ -37,6 +37,8 @@ class InputScript {
   // How long wait-http waits for open requests, in real seconds, unless told; and at most.
   static constexpr double kDefaultHttpWaitSeconds = 10;
   static constexpr double kMaxHttpWaitSeconds = 600;
+  // Frames in a row with nothing open that end a wait-http.
+  static constexpr int kQuietFrames = 10;
 
   // Adds (or replaces) a command; a built-in one cannot be replaced.
   static void AddCommand(const std::string& name, Command command);
