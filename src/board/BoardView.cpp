@@ -81,6 +81,7 @@ void BoardView::BuildFence() {
 void BoardView::BuildFloor() {
   // Pictures only; a run without drawing has no use for them.
   if (!ndFloor || !rt::Engine::Get().renderer()) return;
+  if (!ndFloor->GetComponent<rt::CachedLayer>()) ndFloor->AddComponent<rt::CachedLayer>();
   for (int x = 0; x < level_.width; ++x)
     for (int y = 0; y < level_.height; ++y) {
       rt::Node* tile = rt::Engine::Get().CreateNode("cell", ndFloor);
@@ -94,6 +95,7 @@ void BoardView::BuildFloor() {
 
 void BoardView::ShowGridLines() {
   if (!ndLineView || gridLineTemplate.empty() || !rt::Engine::Get().renderer()) return;
+  if (!ndLineView->GetComponent<rt::CachedLayer>()) ndLineView->AddComponent<rt::CachedLayer>();
   auto line = [&](double cx, double cy, double w, double h) {
     rt::Node* n = rt::Resources::Instantiate(gridLineTemplate, ndLineView);
     if (!n) return;

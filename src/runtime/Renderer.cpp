@@ -22,6 +22,19 @@ namespace rt {
 namespace {
 Uint8 U8(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_FRect CenterRect(Vec2 c, Vec2 s) { return {c.x - s.x / 2, c.y - s.y / 2, s.x, s.y}; }
+
+// A picture that is white all over: drawn tinted, it is a filled rectangle, which SDL blends
+// to the same pixels in less than half the time.
+bool OpaqueWhite(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != white) return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(Engine& engine) {
@@ -58,7 +71,8 @@ bool Renderer::Init(Engine& engine) {
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     engine.SetScreenSize(w, h);
   } else {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888 is what SDL's blitters are fastest on.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
       LogError(std::string("cannot create an off-screen picture: ") + SDL_GetError());
       return false;
@@ -71,6 +85,10 @@ bool Renderer::Init(Engine& engine) {
     engine.SetScreenSize(o.width, o.height);
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  targets_ = SDL_RenderTargetSupported(sdl_) == SDL_TRUE;
+  pictures_.SetRenderer(sdl_);
+  // A few screens' worth of panels and texts.
+  pictures_.SetBudget(static_cast<size_t>(engine.ScreenWidth()) * engine.ScreenHeight() * 4 * 4);
   return true;
 }
 
@@ -85,34 +103,229 @@ void Renderer::ClearTextures() {
   for (auto& [k, t] : textures_)
     if (t) SDL_DestroyTexture(t);
   textures_.clear();
+  white_.clear();
+  ClearTexts();
+  DropKept(0);
+  for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
+  spare_.clear();
+}
+
+void Renderer::ClearTexts() {
   for (auto& [k, t] : texts_)
     if (t.first) SDL_DestroyTexture(t.first);
   texts_.clear();
+  textBytes_ = 0;
+  // Composed pictures are known by the textures they were made of.
+  pictures_.Clear();
+  ++generation_;
+}
+
+void Renderer::SetCaching(bool on) {
+  caching_ = on;
+  forceDraw_ = true;
+  ++generation_;
 }
 
 void Renderer::Render(Engine& engine) {
   if (!window_) return;  // off-screen frames are drawn on demand
-  DrawFrame(engine);
-  SDL_RenderPresent(sdl_);
+  if (DrawFrameIfChanged(engine)) SDL_RenderPresent(sdl_);
 }
 
 void Renderer::DrawFrame(Engine& engine) {
+  Record(engine);
+  Draw(list_);
+}
+
+bool Renderer::DrawFrameIfChanged(Engine& engine) {
+  Record(engine);
+  if (!forceDraw_ && shownGeneration_ == generation() && list_ == shown_) return false;
+  Draw(list_);
+  return true;
+}
+
+void Renderer::Record(Engine& engine) {
+  // Texts go only between frames, never under a list that names them.
+  if (texts_.size() > 600 || textBytes_ > pictures_.budget() / 2) ClearTexts();
+  list_.clear();
+  recordedClip_ = false;
   Camera* cam = Camera::main();
   Color bg = cam ? cam->background : Color::Rgb(40, 44, 52);
-  SDL_SetRenderDrawColor(sdl_, U8(bg.r), U8(bg.g), U8(bg.b), 255);
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_RenderClear(sdl_);
+  DrawCommand clear;
+  clear.op = DrawCommand::Op::Clear;
+  clear.fixed = true;
+  clear.r = U8(bg.r), clear.g = U8(bg.g), clear.b = U8(bg.b), clear.a = 255;
+  Push(clear);
   auto canvases = EventSystem::CanvasesInDrawOrder();
   for (Node* c : canvases)
     if (c->GetComponent<Canvas>()->mode == Canvas::Mode::Background) DrawCanvas(*c);
   DrawWorld(engine);
   for (Node* c : canvases)
     if (c->GetComponent<Canvas>()->mode == Canvas::Mode::Overlay) DrawCanvas(*c);
+  pictures_.EndFrame();
+}
+
+namespace {
+// Leading commands worth keeping as a picture of their own.
+constexpr size_t kMinKept = 8;
+// A deeper kept picture is made when the frames share this many more commands.
+constexpr size_t kKeptGrowth = 8;
+constexpr size_t kMaxKept = 3;
+}  // namespace
+
+SDL_Texture* Renderer::KeptTexture(int w, int h) {
+  if (!spare_.empty()) {
+    SDL_Texture* t = spare_.back();
+    spare_.pop_back();
+    return t;
+  }
+  Uint32 format = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
+  SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  return t;
+}
+
+void Renderer::DropKept(size_t keep) {
+  while (kept_.size() > keep) {
+    spare_.push_back(kept_.back().texture);
+    kept_.pop_back();
+  }
+  if (kept_.empty()) keptList_.clear();
+  while (spare_.size() > 1) {
+    SDL_DestroyTexture(spare_.back());
+    spare_.pop_back();
+  }
+}
+
+void Renderer::Draw(const DrawList& list) {
+  const bool current = shownGeneration_ == generation();
+  size_t from = 0;
+  keptCommands_ = 0;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  if (!current || ow != keptW_ || oh != keptH_ || !caching_ || !targets_) {
+    DropKept(0);
+    for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
+    spare_.clear();
+    keptW_ = ow, keptH_ = oh;
+  }
+  if (caching_ && targets_) {
+    // The deepest kept picture that this frame starts with; the ones above it are out of date.
+    const size_t matched = CommonPrefix(list, keptList_);
+    size_t b = 0;
+    while (b < kept_.size() && kept_[b].commands <= matched) ++b;
+    DropKept(b);
+    size_t base = b ? kept_[b - 1].commands : 0;
+    // Where deeper pictures could end: after the leading layers marked as rarely changing, and
+    // where this frame stops agreeing with the last one.
+    size_t fixedEnd = 0;
+    while (fixedEnd < list.size() && list[fixedEnd].fixed) ++fixedEnd;
+    const size_t shared = current ? CommonPrefix(list, shown_) : 0;
+    for (size_t end : {fixedEnd, shared}) {
+      if (end < kMinKept || end < base + kKeptGrowth) continue;
+      SDL_Texture* tex = KeptTexture(ow, oh);
+      if (!tex) break;
+      SDL_SetRenderTarget(sdl_, tex);
+      if (b) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_RenderCopy(sdl_, kept_[b - 1].texture, nullptr, nullptr);
+      }
+      Run(list, base, end);
+      SDL_SetRenderTarget(sdl_, nullptr);
+      // Full: the new picture takes the place of the one it was made from (never the first).
+      if (kept_.size() == kMaxKept) {
+        spare_.push_back(kept_.back().texture);
+        kept_.pop_back();
+      }
+      kept_.push_back({end, tex});
+      keptList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end));
+      b = kept_.size();
+      base = end;
+    }
+    if (b) {
+      SDL_RenderSetClipRect(sdl_, nullptr);
+      SDL_RenderCopy(sdl_, kept_[b - 1].texture, nullptr, nullptr);
+      from = keptCommands_ = base;
+    }
+  }
+  Run(list, from, list.size());
   SDL_RenderSetClipRect(sdl_, nullptr);
+  shown_ = list;
+  shownGeneration_ = generation();
+  forceDraw_ = false;
+}
+
+void Renderer::Run(const DrawList& list, size_t from, size_t to) {
+  // The clip in force where the run starts.
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  for (size_t i = from; i-- > 0;)
+    if (list[i].op == DrawCommand::Op::Clip) {
+      const DrawCommand& c = list[i];
+      SDL_Rect r{c.sx, c.sy, c.sw, c.sh};
+      SDL_RenderSetClipRect(sdl_, c.hasSrc ? &r : nullptr);
+      break;
+    }
+  for (size_t i = from; i < to; ++i) {
+    const DrawCommand& c = list[i];
+    switch (c.op) {
+      case DrawCommand::Op::Clear:
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_RenderClear(sdl_);
+        break;
+      case DrawCommand::Op::Copy:
+      case DrawCommand::Op::CopyEx: {
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, c.a);
+        SDL_Rect src{c.sx, c.sy, c.sw, c.sh};
+        SDL_FRect dst{c.dx, c.dy, c.dw, c.dh};
+        if (c.op == DrawCommand::Op::Copy)
+          SDL_RenderCopyF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst);
+        else
+          SDL_RenderCopyExF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst, c.angle, nullptr,
+                            static_cast<SDL_RendererFlip>(c.flip));
+        break;
+      }
+      case DrawCommand::Op::Fill: {
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_FRect r{c.dx, c.dy, c.dw, c.dh};
+        SDL_RenderFillRectF(sdl_, &r);
+        break;
+      }
+      case DrawCommand::Op::Clip: {
+        SDL_Rect r{c.sx, c.sy, c.sw, c.sh};
+        SDL_RenderSetClipRect(sdl_, c.hasSrc ? &r : nullptr);
+        break;
+      }
+    }
+  }
+}
+
+void Renderer::PushCopy(SDL_Texture* tex, const int* src, float x, float y, float w, float h, uint8_t r, uint8_t g,
+                        uint8_t b, uint8_t a) {
+  DrawCommand c;
+  // SDL fills at least one pixel where a copy of less than one draws nothing.
+  c.op = caching_ && white_.count(tex) && static_cast<int>(w) >= 1 && static_cast<int>(h) >= 1 ? DrawCommand::Op::Fill
+                                                                                  : DrawCommand::Op::Copy;
+  c.texture = tex;
+  if (src) c.hasSrc = true, c.sx = src[0], c.sy = src[1], c.sw = src[2], c.sh = src[3];
+  c.dx = x, c.dy = y, c.dw = w, c.dh = h;
+  c.r = r, c.g = g, c.b = b, c.a = a;
+  Push(c);
+}
+
+std::vector<uint32_t> Renderer::ReadPixels() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  SDL_RenderFlush(sdl_);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) pixels.clear();
+  return pixels;
 }
 
 bool Renderer::SavePng(Engine& engine, const std::string& path) {
   DrawFrame(engine);
+  SDL_RenderFlush(sdl_);
   int w = engine.ScreenWidth(), h = engine.ScreenHeight();
   SDL_Surface* shot = surface_;
   bool owned = false;
@@ -221,9 +434,11 @@ SDL_Texture* Renderer::TextureFor(const Sprite* sprite, float rasterScale, float
   if (!surf) {
     LogWarn("cannot rasterise " + sprite->file + ": " + IMG_GetError());
   } else {
+    const bool white = OpaqueWhite(surf);
     tex = SDL_CreateTextureFromSurface(sdl_, surf);
     SDL_FreeSurface(surf);
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex && white) white_.insert(tex);
   }
   textures_[key] = tex;
   return tex;
@@ -235,11 +450,19 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
   float used = 1;
   SDL_Texture* tex = TextureFor(sprite, std::max(size.x / sprite->size.x, size.y / sprite->size.y), &used);
   if (!tex) return;
-  SDL_SetTextureColorMod(tex, U8(color.r), U8(color.g), U8(color.b));
-  SDL_SetTextureAlphaMod(tex, U8(color.a));
   SDL_FRect dst = CenterRect(center, size);
-  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (caching_ && rotation == 0 && white_.count(tex)) {
+    PushCopy(tex, nullptr, dst.x, dst.y, dst.w, dst.h, U8(color.r), U8(color.g), U8(color.b), U8(color.a));
+    return;
+  }
+  DrawCommand c;
+  c.op = DrawCommand::Op::CopyEx;
+  c.texture = tex;
+  c.dx = dst.x, c.dy = dst.y, c.dw = dst.w, c.dh = dst.h;
+  c.angle = -rotation;
+  c.flip = static_cast<uint8_t>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+  c.r = U8(color.r), c.g = U8(color.g), c.b = U8(color.b), c.a = U8(color.a);
+  Push(c);
 }
 
 void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float borderScale, Color color) {
@@ -247,8 +470,6 @@ void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float bo
   float used = 1;
   SDL_Texture* tex = TextureFor(sprite, borderScale, &used);
   if (!tex) return;
-  SDL_SetTextureColorMod(tex, U8(color.r), U8(color.g), U8(color.b));
-  SDL_SetTextureAlphaMod(tex, U8(color.a));
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   // Source borders in texture pixels, destination borders in screen pixels.
@@ -265,13 +486,45 @@ void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float bo
   int sy[4] = {0, px(st), px(th - sb), th};
   int dx[4] = {px(x0), px(x0 + dl), px(x0 + size.x - dr), px(x0 + size.x)};
   int dy[4] = {px(y0), px(y0 + dt), px(y0 + size.y - db), px(y0 + size.y)};
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-      SDL_Rect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopy(sdl_, tex, &src, &dst);
+  const uint8_t r = U8(color.r), g = U8(color.g), b = U8(color.b), a = U8(color.a);
+  // The nine pieces, each at (ox, oy) plus its place; none of them overlap.
+  auto pieces = [&](int ox, int oy, auto&& copy) {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        int src[4] = {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+        int dst[4] = {dx[i] - ox, dy[j] - oy, dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+        if (src[2] <= 0 || src[3] <= 0 || dst[2] <= 0 || dst[3] <= 0) continue;
+        copy(src, dst);
+      }
+  };
+  if (caching_ && targets_ && !white_.count(tex)) {
+    // The panel at its drawn size: the pieces copied as they are into a clear picture, which is
+    // then blended as the pieces would have been.
+    key_.assign("S");
+    key_.append(reinterpret_cast<const char*>(&tex), sizeof tex);
+    for (int v : {sx[1], sx[2], sx[3], sy[1], sy[2], sy[3], dx[1] - dx[0], dx[2] - dx[0], dx[3] - dx[0],
+                  dy[1] - dy[0], dy[2] - dy[0], dy[3] - dy[0]})
+      key_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    const PictureCache::Picture* pic = pictures_.Get(key_, dx[3] - dx[0], dy[3] - dy[0], {}, [&] {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+      pieces(dx[0], dy[0], [&](const int* src, const int* dst) {
+        SDL_Rect s{src[0], src[1], src[2], src[3]}, d{dst[0], dst[1], dst[2], dst[3]};
+        SDL_RenderCopy(sdl_, tex, &s, &d);
+      });
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    });
+    if (pic) {
+      PushCopy(pic->texture, nullptr, static_cast<float>(dx[0]), static_cast<float>(dy[0]), static_cast<float>(pic->w),
+               static_cast<float>(pic->h), r, g, b, a);
+      return;
     }
+  }
+  pieces(0, 0, [&](const int* src, const int* dst) {
+    PushCopy(tex, src, static_cast<float>(dst[0]), static_cast<float>(dst[1]), static_cast<float>(dst[2]),
+             static_cast<float>(dst[3]), r, g, b, a);
+  });
 }
 
 void Renderer::DrawFilled(const Sprite* sprite, Vec2 center, Vec2 size, float fill, Color color) {
@@ -282,27 +535,34 @@ void Renderer::DrawFilled(const Sprite* sprite, Vec2 center, Vec2 size, float fi
   if (!tex) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-  SDL_SetTextureColorMod(tex, U8(color.r), U8(color.g), U8(color.b));
-  SDL_SetTextureAlphaMod(tex, U8(color.a));
-  SDL_Rect src{0, 0, std::max(1, static_cast<int>(tw * fill)), th};
-  SDL_FRect dst{center.x - size.x / 2, center.y - size.y / 2, size.x * fill, size.y};
-  SDL_RenderCopyF(sdl_, tex, &src, &dst);
+  int src[4] = {0, 0, std::max(1, static_cast<int>(tw * fill)), th};
+  PushCopy(tex, src, center.x - size.x / 2, center.y - size.y / 2, size.x * fill, size.y, U8(color.r), U8(color.g),
+           U8(color.b), U8(color.a));
 }
 
 void Renderer::FillRect(Vec2 center, Vec2 size, Color color) {
-  SDL_SetRenderDrawColor(sdl_, U8(color.r), U8(color.g), U8(color.b), U8(color.a));
   SDL_FRect r = CenterRect(center, size);
-  SDL_RenderFillRectF(sdl_, &r);
+  DrawCommand c;
+  c.op = DrawCommand::Op::Fill;
+  c.dx = r.x, c.dy = r.y, c.dw = r.w, c.dh = r.h;
+  c.r = U8(color.r), c.g = U8(color.g), c.b = U8(color.b), c.a = U8(color.a);
+  Push(c);
 }
 
 void Renderer::SetClip(const std::optional<Rect>& r) {
-  if (!r) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    return;
-  }
-  SDL_Rect c{static_cast<int>(r->x), static_cast<int>(r->y), static_cast<int>(std::ceil(r->w)),
-             static_cast<int>(std::ceil(r->h))};
-  SDL_RenderSetClipRect(sdl_, &c);
+  int rect[4] = {0, 0, 0, 0};
+  if (r)
+    rect[0] = static_cast<int>(r->x), rect[1] = static_cast<int>(r->y), rect[2] = static_cast<int>(std::ceil(r->w)),
+    rect[3] = static_cast<int>(std::ceil(r->h));
+  // Only changes go into the list.
+  if (recordedClip_ == r.has_value() && std::equal(rect, rect + 4, recordedClipRect_)) return;
+  recordedClip_ = r.has_value();
+  std::copy(rect, rect + 4, recordedClipRect_);
+  DrawCommand c;
+  c.op = DrawCommand::Op::Clip;
+  c.hasSrc = r.has_value();
+  c.sx = rect[0], c.sy = rect[1], c.sw = rect[2], c.sh = rect[3];
+  Push(c);
 }
 
 SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h) {
@@ -313,11 +573,6 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, i
     *w = it->second.second.first;
     *h = it->second.second.second;
     return it->second.first;
-  }
-  if (texts_.size() > 600) {
-    for (auto& [k, t] : texts_)
-      if (t.first) SDL_DestroyTexture(t.first);
-    texts_.clear();
   }
   TTF_Font* font = Fonts::Get(px, bold, cjk);
   SDL_Texture* tex = nullptr;
@@ -331,6 +586,7 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, i
       tex = SDL_CreateTextureFromSurface(sdl_, s);
       *w = s->w;
       *h = s->h;
+      textBytes_ += static_cast<size_t>(s->w) * s->h * 4;
       SDL_FreeSurface(s);
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
@@ -372,18 +628,45 @@ void Renderer::DrawTextBox(const UIText& t, const UIFrame& frame, float alpha) {
   float a = t.color.a * alpha;
   if (t.outlineWidth > 0 && t.outlineColor.a > 0) {
     float o = std::max(1.0f, t.outlineWidth * scale);
-    SDL_SetTextureColorMod(tex, U8(t.outlineColor.r), U8(t.outlineColor.g), U8(t.outlineColor.b));
-    SDL_SetTextureAlphaMod(tex, U8(t.outlineColor.a * a));
+    const uint8_t r = U8(t.outlineColor.r), g = U8(t.outlineColor.g), b = U8(t.outlineColor.b);
+    const uint8_t oa = U8(t.outlineColor.a * a);
     static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    for (auto& d : dirs) {
-      SDL_FRect dst{x + d[0] * o, y + d[1] * o, dw, dh};
-      SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    const PictureCache::Picture* pic = nullptr;
+    int ox[8], oy[8], minX = 0, minY = 0, maxX = 0, maxY = 0;
+    // Whole pixels, as SDL places each copy: the copies' offsets from the text's own place.
+    const int bx = static_cast<int>(x), by = static_cast<int>(y);
+    const int iw = static_cast<int>(dw), ih = static_cast<int>(dh);
+    if (caching_ && targets_) {
+      for (int i = 0; i < 8; ++i) {
+        ox[i] = static_cast<int>(x + dirs[i][0] * o) - bx;
+        oy[i] = static_cast<int>(y + dirs[i][1] * o) - by;
+        minX = std::min(minX, ox[i]), maxX = std::max(maxX, ox[i]);
+        minY = std::min(minY, oy[i]), maxY = std::max(maxY, oy[i]);
+      }
+      // The eight copies of the outline blended once into a picture of their own.
+      key_.assign("T");
+      key_.append(reinterpret_cast<const char*>(&tex), sizeof tex);
+      for (int v : {iw, ih, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b), static_cast<int>(oa)})
+        key_.append(reinterpret_cast<const char*>(&v), sizeof v);
+      key_.append(reinterpret_cast<const char*>(ox), sizeof ox);
+      key_.append(reinterpret_cast<const char*>(oy), sizeof oy);
+      pic = pictures_.Get(key_, iw + maxX - minX, ih + maxY - minY, {r, g, b, 0}, [&] {
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, oa);
+        for (int i = 0; i < 8; ++i) {
+          SDL_Rect d{ox[i] - minX, oy[i] - minY, iw, ih};
+          SDL_RenderCopy(sdl_, tex, nullptr, &d);
+        }
+      });
+    }
+    if (pic) {
+      PushCopy(pic->texture, nullptr, static_cast<float>(bx + minX), static_cast<float>(by + minY),
+               static_cast<float>(pic->w), static_cast<float>(pic->h), 255, 255, 255, 255);
+    } else {
+      for (auto& d : dirs) PushCopy(tex, nullptr, x + d[0] * o, y + d[1] * o, dw, dh, r, g, b, oa);
     }
   }
-  SDL_SetTextureColorMod(tex, U8(t.color.r), U8(t.color.g), U8(t.color.b));
-  SDL_SetTextureAlphaMod(tex, U8(a));
-  SDL_FRect dst{x, y, dw, dh};
-  SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+  PushCopy(tex, nullptr, x, y, dw, dh, U8(t.color.r), U8(t.color.g), U8(t.color.b), U8(a));
 }
 
 void Renderer::DrawWorld(Engine& engine) {
@@ -391,20 +674,24 @@ void Renderer::DrawWorld(Engine& engine) {
   if (!cam) return;
   struct Item {
     int order;
-    size_t seq;
+    bool fixed;
     SpriteRenderer* sr;
   };
   std::vector<Item> items;
-  std::function<void(Node&)> walk = [&](Node& n) {
+  std::function<void(Node&, bool)> walk = [&](Node& n, bool fixed) {
     if (n.destroyed() || !n.activeSelf()) return;
     if (UILayout::CanvasRoot(&n) == &n) return;  // canvases draw separately
-    for (auto& c : n.components())
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
-        if (sr->enabled && sr->sprite && sr->color.a > 0) items.push_back({sr->sortingOrder, items.size(), sr});
-    for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i]);
+    for (auto& c : n.components()) {
+      if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) {
+        if (sr->enabled && sr->sprite && sr->color.a > 0) items.push_back({sr->sortingOrder, fixed, sr});
+      } else if (dynamic_cast<CachedLayer*>(c.get()) && c->enabled) {
+        fixed = true;
+      }
+    }
+    for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i], fixed);
   };
-  for (auto& r : engine.survivorRoots()) walk(*r);
-  for (auto& r : engine.sceneRoots()) walk(*r);
+  for (auto& r : engine.survivorRoots()) walk(*r, false);
+  for (auto& r : engine.sceneRoots()) walk(*r, false);
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
   float ppu = cam->PixelsPerUnit();
   for (auto& it : items) {
@@ -412,8 +699,10 @@ void Renderer::DrawWorld(Engine& engine) {
     Vec3 s = n->WorldScale();
     Vec2 size = it.sr->Size();
     Vec2 px{std::fabs(size.x * s.x) * ppu, std::fabs(size.y * s.y) * ppu};
+    const size_t before = list_.size();
     DrawSprite(it.sr->sprite, cam->WorldToScreen(n->WorldPosition()), px, n->WorldRotation(),
                it.sr->flipX != (s.x < 0), it.sr->flipY != (s.y < 0), it.sr->color);
+    for (size_t i = before; i < list_.size(); ++i) list_[i].fixed = it.fixed;
   }
 }
 

@@ -3,8 +3,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "runtime/DrawList.h"
 #include "runtime/Math.h"
+#include "runtime/PictureCache.h"
 #include "runtime/Resources.h"
 
 struct SDL_Window;
@@ -21,6 +25,11 @@ struct UIFrame;
 
 // Draws the world (sprites under the camera) and the canvases, into a window or an off-screen
 // picture. The headless backend without drawing has no renderer at all.
+//
+// A frame is written down as a draw list first and drawn from it. A window shows a new frame only
+// when its list differs from the one on screen. Drawing keeps what repeats: the leading part of
+// the list that the frame before had too (the floor, the fence, the scene under a dialog) is kept
+// as one picture and copied; outlined texts and sliced panels are put together once.
 class Renderer {
  public:
   static std::unique_ptr<Renderer> Create(Engine& engine);
@@ -28,9 +37,23 @@ class Renderer {
   ~Renderer();
   bool Init(Engine& engine);
 
-  // Called every frame: the window draws and presents; off-screen draws only when asked.
+  // Called every frame: the window draws and presents when the picture changed; off-screen draws
+  // only when asked.
   void Render(Engine& engine);
+  // Draws the current frame.
   void DrawFrame(Engine& engine);
+  // Draws the current frame unless it is the picture drawn last; true when it drew.
+  bool DrawFrameIfChanged(Engine& engine);
+  // The next frame is drawn even when nothing changed (the window was uncovered).
+  void Invalidate() { forceDraw_ = true; }
+  // Off: every picture is drawn piece by piece each frame, as a reference for the cached drawing.
+  void SetCaching(bool on);
+  bool caching() const { return caching_; }
+  // What the last drawn frame took from its kept leading picture: how many of its commands.
+  size_t keptCommands() const { return keptCommands_; }
+  const PictureCache& pictures() const { return pictures_; }
+  // The target's pixels as the last drawing left them, 0xAARRGGBB, rows top to bottom.
+  std::vector<uint32_t> ReadPixels();
   // Draws the current frame and writes it as PNG.
   bool SavePng(Engine& engine, const std::string& path);
   void PumpEvents(Engine& engine);
@@ -49,16 +72,52 @@ class Renderer {
  private:
   SDL_Texture* TextureFor(const Sprite* sprite, float rasterScale, float* usedScale);
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h);
+  void Record(Engine& engine);
+  void Draw(const DrawList& list);
+  void Run(const DrawList& list, size_t from, size_t to);
   void DrawWorld(Engine& engine);
   void DrawCanvas(Node& canvas);
   void DrawUINode(Node& node, const UIFrame& frame, float alpha, std::optional<Rect> clip);
   void ClearTextures();
+  void ClearTexts();
+  SDL_Texture* KeptTexture(int w, int h);
+  void DropKept(size_t keep);
+  void Push(const DrawCommand& c) { list_.push_back(c); }
+  void PushCopy(SDL_Texture* tex, const int* src, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a);
+  uint64_t generation() const { return generation_ + pictures_.destroyed(); }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   std::unordered_map<std::string, SDL_Texture*> textures_;
+  std::unordered_set<SDL_Texture*> white_;  // pictures white all over
   std::unordered_map<std::string, std::pair<SDL_Texture*, std::pair<int, int>>> texts_;
+  size_t textBytes_ = 0;
+  PictureCache pictures_;
+  std::string key_;  // scratch for picture keys
+
+  bool caching_ = true;
+  bool targets_ = false;  // the renderer draws into textures
+  bool forceDraw_ = true;
+  // Counts up whenever a texture goes, so a list naming a freed texture is never taken as current.
+  uint64_t generation_ = 0;
+  DrawList list_;                  // the frame being written down
+  DrawList shown_;                 // the last frame drawn
+  uint64_t shownGeneration_ = ~0ull;
+  bool recordedClip_ = false;      // the clip the list sets last
+  int recordedClipRect_[4] = {0, 0, 0, 0};
+  // Pictures of the frame's first commands, deeper ones last; each shows keptList_'s first
+  // `commands` commands.
+  struct Kept {
+    size_t commands = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  std::vector<Kept> kept_;
+  std::vector<SDL_Texture*> spare_;
+  int keptW_ = 0, keptH_ = 0;
+  DrawList keptList_;
+  size_t keptCommands_ = 0;
 };
 
 }  // namespace rt

@@ -24,4 +24,8 @@ class SpriteRenderer : public Component, public Fadeable {
   Vec2 Size() const;
 };
 
+// Marks a part of the world whose pictures rarely change (a board's floor, its grid lines).
+// Drawn first, they are kept as one picture that is made again only when one of them changes.
+class CachedLayer : public Component {};
+
 }  // namespace rt
