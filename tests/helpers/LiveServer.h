@@ -35,6 +35,10 @@ class LiveServer {
   void Start(std::vector<std::string> extra) {
     Stop();
     port_ = 0;
+    {
+      std::lock_guard lock(mutex_);
+      err_.clear();
+    }
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
