@@ -204,14 +204,20 @@ TEST_F(ChallengeTest, TheLobbyShowsTheCacheOnLaterVisitsAndFetchesWhenAskedOnce)
   ASSERT_TRUE(server->Recommend(moderator, ids[1]));
   ASSERT_TRUE(app.Open(server->port()));
 
-  // The first visit fetches the recommended list; the answer comes after the player has left.
+  // The first visit fetches the recommended list; the player leaves and comes back before the
+  // answer, which the new screen then shows.
   OpenLobby();
-  Click("BackClicked");
+  ASSERT_TRUE(rt::InputScript::Click("BackClicked"));
+  engine().Step(16667);
+  OpenLobby();
+  EXPECT_TRUE(Shows(lobby->ndLoading));
   Settle();
   EXPECT_EQ(server->Count("/level/list"), 1);
-  EXPECT_EQ(Ids(*LevelMan::Instance()->GetLevelConfigs(LevelType::Recommend)), std::vector<int>{ids[1]});
+  EXPECT_EQ(Ids(lobby->levelConfigs), std::vector<int>{ids[1]});
+  EXPECT_FALSE(Shows(lobby->ndLoading));
 
   // The next visit shows it at once, without a request.
+  Click("BackClicked");
   OpenLobby();
   EXPECT_TRUE(Shows(lobby->listView->node()));
   EXPECT_FALSE(Shows(lobby->ndLoading));
@@ -463,9 +469,20 @@ TEST_F(ChallengeTest, AModeratorReviewsTheListToItsEnd) {
     EXPECT_EQ(l["approved"], v.approved) << v.id;
     EXPECT_EQ(l["deleted"], v.deleted) << v.id;
   }
-  nlohmann::json recommended = server->Post("/level/list", {{"limit", 30}, {"type", 1}, {"excludes", nlohmann::json::array()}, {"v", 0}});
+  const nlohmann::json recommendList = {{"limit", 30}, {"type", 1}, {"excludes", nlohmann::json::array()}, {"v", 0}};
+  nlohmann::json recommended = server->Post("/level/list", recommendList);
   ASSERT_EQ(recommended["data"].size(), 1u);
   EXPECT_EQ(recommended["data"][0]["_id"], ids[2]);
+
+  // The tools screen's three maintenance requests (the last one clears every recommendation).
+  engine().LoadScene("ToolsScene");
+  engine().Advance(0.1);
+  for (const char* tool : {"OnFixWinRate", "OnFixLikeRate", "OnCancelRecommend"}) Click(tool);
+  Settle();
+  for (const char* path : {"/tools/fix_win_rate", "/tools/fix_like_rate", "/tools/cancel_recommend"})
+    EXPECT_EQ(server->Count(path), 1) << path;
+  recommended = server->Post("/level/list", recommendList);
+  EXPECT_TRUE(recommended["data"].empty());
 }
 
 // A peer that logs anyone in and answers everything else with a page that is no reply.

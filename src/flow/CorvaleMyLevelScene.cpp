@@ -42,9 +42,10 @@ void BuildMyLevels() {
   scene->ndNoLevel = StateNote(area, "ndNoLevel", "icon_user", Localization::Get("my_levels_empty"));
   scene->ndNoLevel->GetComponent<RectTransform>()->sizeDelta.y = 520;
   home::WideButton(scene->ndNoLevel, "CreateLevelClicked", "btn_orange", "icon_create",
-                   Localization::Get("challenge_create"), {0, -175}, {420, 104}, 36, 240,
+                   Localization::Get("challenge_create"), {0, -170}, {420, 104}, 36, 240,
                    [scene] { scene->CreateLevelClicked(); });
-  if (Node* info = scene->ndNoLevel->Find("lblInfo")) info->localPosition.y += 60;
+  // The text above the button.
+  if (Node* info = scene->ndNoLevel->Find("lblInfo")) info->localPosition.y += 130;
 
   UIButton* side = CreateButton(canvas, "CreateLevelClicked", [scene] { scene->CreateLevelClicked(); });
   scene->ndSideCreate = side->node()->parent();
