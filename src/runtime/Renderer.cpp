@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "runtime/Camera.h"
@@ -37,6 +38,30 @@ bool OpaqueWhite(SDL_Surface* s) {
 }
 }  // namespace
 
+namespace {
+// A GPU that OpenGL could draw with: a render node. Without one (a server, a virtual display),
+// SDL's OpenGL renderer would run on Mesa's software OpenGL.
+bool HasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// The GPU's renderer where there is a GPU; else SDL's own software renderer, drawing straight
+// into the window's pixels (on X11 through shared memory) so that no OpenGL library is loaded:
+// Mesa's software OpenGL draws no faster and holds some 60 MB. SDL_RENDER_DRIVER still chooses.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver ? std::string(driver) == "software" : !HasRenderNode();
+  SDL_Renderer* r = nullptr;
+  if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (r) return r;
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::Create(Engine& engine) {
   if (engine.backend() == Backend::None) return nullptr;
   auto r = std::make_unique<Renderer>();
@@ -61,8 +86,7 @@ bool Renderer::Init(Engine& engine) {
       LogError(std::string("cannot open a window: ") + SDL_GetError());
       return false;
     }
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdl_ = CreateWindowRenderer(window_);
     if (!sdl_) {
       LogError(std::string("cannot create a renderer: ") + SDL_GetError());
       return false;
@@ -390,8 +414,15 @@ void Renderer::PumpEvents(Engine& engine) {
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_DOWN) in.KeyReleased(Key::Down);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The GPU lost what was drawn into textures.
+        ClearTextures();
+        Invalidate();
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED: Invalidate(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             SDL_GetRendererOutputSize(sdl_, &ow, &oh);
             engine.SetScreenSize(ow, oh);
