@@ -485,6 +485,17 @@ TEST_F(ChallengeTest, AModeratorReviewsTheListToItsEnd) {
   EXPECT_TRUE(recommended["data"].empty());
 }
 
+TEST_F(ChallengeTest, OnANotchedScreenTheLobbysTopButtonsMoveInward) {
+  ASSERT_TRUE(app.Open(server->port()));
+  OpenLobby();
+  const float left = lobby->ndLeftTopUI->localPosition.x, right = lobby->ndRightTopUI->localPosition.x;
+  rt::Storage::SetInt(platform::DesktopBridge::kNotchKey, 1);
+  Click("BackClicked");
+  OpenLobby();
+  EXPECT_FLOAT_EQ(lobby->ndLeftTopUI->localPosition.x, left + 40);
+  EXPECT_FLOAT_EQ(lobby->ndRightTopUI->localPosition.x, right - 40);
+}
+
 // A peer that logs anyone in and answers everything else with a page that is no reply.
 class GarbagePeer {
  public:
