@@ -206,11 +206,12 @@ TEST_F(ChallengeTest, TheLobbyShowsTheCacheOnLaterVisitsAndFetchesWhenAskedOnce)
 
   // The first visit fetches the recommended list; the player leaves and comes back before the
   // answer, which the new screen then shows.
+  server->Pause();
   OpenLobby();
-  ASSERT_TRUE(rt::InputScript::Click("BackClicked"));
-  engine().Step(16667);
+  Click("BackClicked");
   OpenLobby();
   EXPECT_TRUE(Shows(lobby->ndLoading));
+  server->Resume();
   Settle();
   EXPECT_EQ(server->Count("/level/list"), 1);
   EXPECT_EQ(Ids(lobby->levelConfigs), std::vector<int>{ids[1]});

@@ -221,11 +221,11 @@ void CorvaleEditorLevelScene::RefreshGridView(LevelType type, const std::vector<
   listView->node()->SetActive(true);
   ndNoLevels->SetActive(false);
   listView->itemCount = static_cast<int>(levelConfigs.size());
-  if (!inited) {
-    inited = true;
-    listView->scrollView()->SetVerticalNormalizedPosition(1);
-  }
   listView->Refresh();
+  // Another tab's list starts at its top; a fresh copy of the same list keeps its place.
+  if (!inited || type != shownType_) listView->scrollView()->SetVerticalNormalizedPosition(1);
+  inited = true;
+  shownType_ = type;
 }
 
 void CorvaleEditorLevelScene::CreateLevelClicked() {

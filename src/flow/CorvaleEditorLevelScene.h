@@ -65,4 +65,6 @@ class CorvaleEditorLevelScene : public rt::Component {
   // A fetch of the current list that another screen started is still out: its answer, when it
   // comes, is read from the cache.
   bool waitingForOthers_ = false;
+  // The list the grid shows.
+  LevelType shownType_ = LevelType::MyLevel;
 };

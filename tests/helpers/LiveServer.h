@@ -85,6 +85,10 @@ class LiveServer {
     fd_ = -1;
   }
 
+  // Holds the process still (connections still open; answers wait), and lets it go on.
+  void Pause() { ::kill(pid_, SIGSTOP); }
+  void Resume() { ::kill(pid_, SIGCONT); }
+
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string Stderr() {
