@@ -1,11 +1,13 @@
 #include "board/LevelCommands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "board/LevelFile.h"
 #include "board/LevelPlot.h"
@@ -144,8 +146,9 @@ int UsageError(const std::string& error) {
 }  // namespace
 
 std::string LevelCommands::MinimalityLine(const LevelConfig& level, const std::vector<ElementDetailConfig>& kinds) {
-  // One solver for every level checked: its threads' run contexts are kept.
-  static rules::Solver solver;
+  // One solver for every level checked: its threads' run contexts are kept. A few threads are
+  // enough for the built-in levels, and the machine is shared with the build.
+  static rules::Solver solver(std::min(6, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   const rules::KindTable table(kinds);
   const rules::Board board = rules::Board::FromLevel(level, table);
   const int points = level.points ? static_cast<int>(level.points->size()) : 0;
@@ -326,24 +329,42 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
   if (!flags) return UsageError(error);
   Source source;
   source.Load(flags->files, out);
-  rules::Solver solver(flags->threads);
   rules::SolveOptions options;
   options.maxNodes = flags->maxNodes;
   options.countSolutions = true;
+
+  // Most levels' searches are small: the levels go to the threads, one solver thread each.
+  const size_t count = source.entries.size();
+  std::vector<std::string> bad(count);
+  std::vector<rules::SolveResult> results(count);
+  {
+    const int threads = flags->threads > 0 ? flags->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      rules::Solver solver(1);
+      for (size_t i; (i = next.fetch_add(1)) < count;) {
+        const Entry& e = source.entries[i];
+        bad[i] = Faults(*e.level, e.missing, source.kinds);
+        if (bad[i].empty()) results[i] = solver.Solve(rules::Board::FromLevel(*e.level, source.kinds), options);
+      }
+    };
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < threads && static_cast<size_t>(t) < count; ++t) pool.emplace_back(work);
+    work();
+  }
 
   std::vector<std::string> faults;
   std::vector<rules::LevelFigures> figures;
   std::vector<LevelConfig> levels;
   char line[160];
   out << "level  minimum  solutions      nodes  woodCount  slack  difficulty\n";
-  for (const Entry& e : source.entries) {
-    const LevelConfig& level = *e.level;
-    const std::string bad = Faults(level, e.missing, source.kinds);
-    if (!bad.empty()) {
-      faults.push_back("level " + std::to_string(level.id) + ": " + bad);
+  for (size_t i = 0; i < count; ++i) {
+    const LevelConfig& level = *source.entries[i].level;
+    if (!bad[i].empty()) {
+      faults.push_back("level " + std::to_string(level.id) + ": " + bad[i]);
       continue;
     }
-    const rules::SolveResult r = solver.Solve(rules::Board::FromLevel(level, source.kinds), options);
+    const rules::SolveResult& r = results[i];
     rules::LevelFigures f;
     f.id = level.id;
     f.minimum = r.minimum;
@@ -359,7 +380,6 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
                   static_cast<long long>(f.solutions), static_cast<long long>(f.nodes), f.woodCount, f.slack(),
                   f.Difficulty());
     out << line;
-    out.flush();
     if (r.minimum < 0)
       faults.push_back("level " + std::to_string(level.id) + ": " +
                        (r.Proven() ? "no win with up to " + std::to_string(r.maxStakes) + " stakes"

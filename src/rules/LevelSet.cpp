@@ -54,6 +54,15 @@ std::vector<std::string> CurveFaults(const std::vector<LevelFigures>& figures, c
     if (mean[b] < mean[b - 1] - rules.blockDip)
       faults.push_back("mean difficulty falls from " + Fixed(mean[b - 1]) + " (" + span(b - 1) + ") to " + Fixed(mean[b]) +
                        " (" + span(b) + ")");
+  std::vector<double> slack(blocks, 0);
+  for (int b = 0; b < blocks; ++b) {
+    const int from = b * rules.block, to = b + 1 == blocks ? n : from + rules.block;
+    for (int i = from; i < to; ++i) slack[b] += figures[i].slack();
+    slack[b] /= std::max(1, to - from);
+    if (b > 0 && slack[b] > slack[b - 1])
+      faults.push_back("mean slack rises from " + Fixed(slack[b - 1]) + " (" + span(b - 1) + ") to " + Fixed(slack[b]) +
+                       " (" + span(b) + ")");
+  }
   if (blocks > 1 && mean[blocks - 1] < mean[0] + rules.rise)
     faults.push_back("mean difficulty rises only from " + Fixed(mean[0]) + " (" + span(0) + ") to " +
                      Fixed(mean[blocks - 1]) + " (" + span(blocks - 1) + ")");

@@ -35,6 +35,8 @@ struct SetRules {
   int block = 20;
   double blockDip = 0.25;
   double rise = 1.0;
+  // The mean slack (stakes allowed beyond the fewest) of a block is never above that of the
+  // block before: generous early, tight late.
 };
 std::vector<std::string> CurveFaults(const std::vector<LevelFigures>& figures, const SetRules& rules = {});
 

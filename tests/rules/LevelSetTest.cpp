@@ -68,6 +68,12 @@ TEST(LevelSet, CurveFaults) {
   const std::vector<std::string> flat = rules::CurveFaults(Curve({1, 1, 1, 1, 1.5, 1.5, 1.5, 1.5, 2.5}), blocks);
   ASSERT_EQ(flat.size(), 1u);
   EXPECT_NE(flat[0].find("rises only from 1.00 (levels 1-4) to 1.70 (levels 5-9)"), std::string::npos) << flat[0];
+  // The slack falls over the game: more to spare in a later block is a breach.
+  std::vector<rules::LevelFigures> loose = Curve({1, 1, 1, 1, 3, 3, 3, 3});
+  for (size_t i = 0; i < loose.size(); ++i) loose[i].woodCount = loose[i].minimum + (i >= 4 && i % 2 ? 2 : 1);
+  const std::vector<std::string> slack = rules::CurveFaults(loose, blocks);
+  ASSERT_EQ(slack.size(), 1u);
+  EXPECT_NE(slack[0].find("mean slack rises from 1.00 (levels 1-4) to 1.50 (levels 5-8)"), std::string::npos) << slack[0];
 }
 
 LevelConfig Numbered(int id, std::vector<BrickConfig> bricks) {

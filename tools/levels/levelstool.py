@@ -12,6 +12,9 @@ from board import record
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME = os.environ.get("CORVALE_GAME") or os.path.join(HERE, "..", "..", "build", "corvale-game")
 
+# Solver threads: the machine is shared.
+THREADS = os.environ.get("CORVALE_SOLVER_THREADS", "6")
+
 CELL = re.compile(r"\((-?\d+), (-?\d+)\)")
 SOLVED = re.compile(r"level (-?\d+): minimum (\d+) \((?:points \d+|no points)\)(?: at ([^;]*))?; (\d+) nodes")
 NO_WIN = re.compile(r"level (-?\d+): no win with up to (\d+) stakes .*; (\d+) nodes")
@@ -43,7 +46,7 @@ def _run(command, levels, *flags):
 def solve(levels, max_nodes=None):
     """The fewest stakes that win each level: {id: {"minimum": k or None, "cells": [(x, y)],
     "proven": bool, "nodes": n, "line": the tool's line}}."""
-    flags = ["--max-nodes", str(max_nodes)] if max_nodes else []
+    flags = ["--threads", THREADS] + (["--max-nodes", str(max_nodes)] if max_nodes else [])
     out = {}
     for line in _run("solve", levels, *flags):
         m = SOLVED.match(line)
