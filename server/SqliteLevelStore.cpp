@@ -1,6 +1,12 @@
 #include "SqliteLevelStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -207,6 +213,7 @@ auto SqliteLevelStore::Write(Fn&& fn) {
 // The first caller to find no batch running becomes the writer: it takes every queued job, commits
 // them together, and hands over to the next caller still waiting.
 void SqliteLevelStore::Commit(std::function<void(Connection&)> run) {
+  if (syncFailed_) throw StoreError("sqlite: the write-ahead log could not be synced; restart the server");
   Job job;
   job.run = std::move(run);
   std::unique_lock lock(writeMutex_);
@@ -226,12 +233,28 @@ void SqliteLevelStore::Commit(std::function<void(Connection&)> run) {
       for (Job* j : batch)
         if (!j->error) j->error = std::current_exception();
     }
+    // The next batch may commit while this one's sync is under way.
+    lock.lock();
+    writing_ = false;
+    if (!queued_.empty()) written_.notify_all();
+    lock.unlock();
+    SyncWal(batch);
     lock.lock();
     for (Job* j : batch) j->done = true;
-    writing_ = false;
     written_.notify_all();
   }
   if (job.error) std::rethrow_exception(job.error);
+}
+
+// The commits so far are on disk once the log is: a batch is answered only after this.
+void SqliteLevelStore::SyncWal(const std::vector<Job*>& batch) {
+  if (::fdatasync(walFd_) == 0) return;
+  // After a failed sync the kernel may have dropped pages of the log; later syncs can no longer
+  // vouch for anything, so every write from now on fails.
+  syncFailed_ = true;
+  const auto error = std::make_exception_ptr(StoreError("sqlite: the write-ahead log could not be synced"));
+  for (Job* j : batch)
+    if (!j->error) j->error = error;
 }
 
 void SqliteLevelStore::RunBatch(const std::vector<Job*>& batch) {
@@ -268,13 +291,27 @@ void SqliteLevelStore::RunBatch(const std::vector<Job*>& batch) {
 SqliteLevelStore::SqliteLevelStore(const std::string& path) : path_(path) {
   InitSqlite();
   writer_ = Open();
+  // The writer's commits leave the log unsynced; SyncWal syncs it after each batch, outside the
+  // write lock, so the next batch need not wait for this one's sync. Checkpoints still sync.
+  writer_->Exec("PRAGMA synchronous=NORMAL");
+  writer_->Prepare("SELECT count(*) FROM sqlite_master", false).Step();  // a read opens the log
+  walFd_ = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  if (walFd_ < 0) throw StoreError("cannot open " + path + "-wal: " + std::strerror(errno));
+  // The log may be new: its name must be on disk too.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  if (!synced) throw StoreError("cannot sync the folder of " + path);
   Write([](Connection& c) {
     for (const std::string& sql : SchemaStatements("INTEGER PRIMARY KEY")) c.Exec(sql);
   });
   meanWinRate_ = MeanWinRate(*writer_);
 }
 
-SqliteLevelStore::~SqliteLevelStore() = default;
+SqliteLevelStore::~SqliteLevelStore() {
+  if (walFd_ >= 0) ::close(walFd_);
+}
 
 std::unique_ptr<SqliteLevelStore::Connection> SqliteLevelStore::Open() { return std::make_unique<Connection>(path_); }
 

@@ -13,10 +13,10 @@ struct sqlite3;
 
 namespace server {
 
-// LevelStore on one SQLite file in WAL mode with synchronous=FULL: a write is on disk before its
-// call returns. Reads take a connection of their own from a pool and run side by side. Writes go
-// through one writer connection: those that arrive while a transaction commits are committed
-// together in the next one, so one fsync serves them all.
+// LevelStore on one SQLite file in WAL mode: a write is on disk before its call returns. Reads
+// take a connection of their own from a pool and run side by side. Writes go through one writer
+// connection: those that arrive while a transaction commits are committed together in the next
+// one, and the log is synced once for them all, while the batch after them already commits.
 class SqliteLevelStore : public LevelStore {
  public:
   // Opens (creating when new) the database file; throws StoreError when it cannot.
@@ -53,6 +53,7 @@ class SqliteLevelStore : public LevelStore {
   auto Write(Fn&& fn);
   void Commit(std::function<void(Connection&)> run);
   void RunBatch(const std::vector<Job*>& batch);
+  void SyncWal(const std::vector<Job*>& batch);
   double MeanWinRate(Connection& c);
   bool FindLevelIn(Connection& c, int id);
 
@@ -64,6 +65,8 @@ class SqliteLevelStore : public LevelStore {
   std::condition_variable written_;
   std::vector<Job*> queued_;
   bool writing_ = false;  // a batch is running
+  int walFd_ = -1;        // the write-ahead log, for syncing it
+  std::atomic<bool> syncFailed_{false};
   std::atomic<double> meanWinRate_{0.5};  // of all plays; refreshed at start and by FixWinRates
 };
 

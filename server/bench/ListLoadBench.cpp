@@ -118,11 +118,13 @@ class Server {
 };
 
 std::unique_ptr<Server> server;
+std::filesystem::path dataDir;  // the server's, removed after each backend
 std::vector<std::vector<double>> latencies(kClients);  // list latencies in ms, one vector per client
 std::chrono::steady_clock::time_point started;
 
 void StartServer(bool pg) {
-  const auto dir = std::filesystem::temp_directory_path() / ("corvale-server-bench-" + std::to_string(::getpid()));
+  dataDir = std::filesystem::temp_directory_path() / ("corvale-server-bench-" + std::to_string(::getpid()));
+  const auto& dir = dataDir;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string conninfo;
@@ -158,7 +160,10 @@ void Setup(const benchmark::State& state) {
   }
 }
 
-void Teardown(const benchmark::State&) { server.reset(); }
+void Teardown(const benchmark::State&) {
+  server.reset();
+  if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+}
 
 void BM_ListsWithTenPercentWrites(benchmark::State& state) {
   if (!server) {
