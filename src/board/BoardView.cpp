@@ -70,11 +70,20 @@ void BoardView::PlaceTopTips() {
 }
 
 void BoardView::BuildFence() {
-  // Stakes outside the storage, in no grid and no list: pictures only, like the floor.
+  // Stakes outside the storage, in no grid and no list: pictures only, like the floor; a row
+  // each, at its row's sorting order.
   if (!woodDetailConfig || !rt::Engine::Get().renderer()) return;
-  for (int col = 0; col < kBoardSize; ++col) {
-    CreateElement(BrickConfig{col, -1, woodDetailConfig->id, 0}, woodDetailConfig);
-    CreateElement(BrickConfig{col, kBoardSize, woodDetailConfig->id, 0}, woodDetailConfig);
+  const rt::Sprite* picture = KindSprite(woodDetailConfig);
+  const float flip = woodDetailConfig->flip ? -1.0f : 1.0f;
+  for (int row : {-1, kBoardSize}) {
+    rt::Node* n = rt::Engine::Get().CreateNode(row < 0 ? "ndFenceBottom" : "ndFenceTop", ndGameView);
+    auto* fence = n->AddComponent<rt::SpriteGrid>();
+    fence->sortingOrder = SortingOffset(WormType::Wood) - 3 * row - 10;
+    for (int col = 0; col < kBoardSize; ++col) {
+      rt::Vec3 at = GetBrickPos(col, row) + GetBrickOffset(woodDetailConfig);
+      at.z = 0;
+      fence->cells.push_back({at, picture, {}, {flip * globalScale, globalScale, globalScale}});
+    }
   }
 }
 
@@ -82,15 +91,13 @@ void BoardView::BuildFloor() {
   // Pictures only; a run without drawing has no use for them.
   if (!ndFloor || !rt::Engine::Get().renderer()) return;
   if (!ndFloor->GetComponent<rt::CachedLayer>()) ndFloor->AddComponent<rt::CachedLayer>();
+  auto* floor = ndFloor->AddComponent<rt::SpriteGrid>();
+  floor->sortingOrder = ElementTemplates::kFloorOrder;
+  const rt::Sprite* dark = rt::Resources::GetSprite(ElementView::kAtlas, "cell_dark");
+  const rt::Sprite* light = rt::Resources::GetSprite(ElementView::kAtlas, "cell_light");
+  const rt::Vec2 cell{static_cast<float>(kCellSize), static_cast<float>(kCellSize)};
   for (int x = 0; x < level_.width; ++x)
-    for (int y = 0; y < level_.height; ++y) {
-      rt::Node* tile = rt::Engine::Get().CreateNode("cell", ndFloor);
-      tile->localPosition = GetBrickPos(x, y);
-      auto* sr = tile->AddComponent<rt::SpriteRenderer>();
-      sr->SetSprite(ElementView::kAtlas, (x + y) % 2 == 0 ? "cell_dark" : "cell_light");
-      sr->drawSize = {static_cast<float>(kCellSize), static_cast<float>(kCellSize)};
-      sr->sortingOrder = ElementTemplates::kFloorOrder;
-    }
+    for (int y = 0; y < level_.height; ++y) floor->cells.push_back({GetBrickPos(x, y), (x + y) % 2 == 0 ? dark : light, cell});
 }
 
 void BoardView::ShowGridLines() {

@@ -707,6 +707,7 @@ void Renderer::DrawWorld(Engine& engine) {
     int order;
     bool fixed;
     SpriteRenderer* sr;
+    SpriteGrid* grid;
   };
   std::vector<Item> items;
   std::function<void(Node&, bool)> walk = [&](Node& n, bool fixed) {
@@ -714,7 +715,9 @@ void Renderer::DrawWorld(Engine& engine) {
     if (UILayout::CanvasRoot(&n) == &n) return;  // canvases draw separately
     for (auto& c : n.components()) {
       if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get())) {
-        if (sr->enabled && sr->sprite && sr->color.a > 0) items.push_back({sr->sortingOrder, fixed, sr});
+        if (sr->enabled && sr->sprite && sr->color.a > 0) items.push_back({sr->sortingOrder, fixed, sr, nullptr});
+      } else if (auto* grid = dynamic_cast<SpriteGrid*>(c.get())) {
+        if (grid->enabled && grid->color.a > 0) items.push_back({grid->sortingOrder, fixed, nullptr, grid});
       } else if (dynamic_cast<CachedLayer*>(c.get()) && c->enabled) {
         fixed = true;
       }
@@ -726,13 +729,29 @@ void Renderer::DrawWorld(Engine& engine) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
   float ppu = cam->PixelsPerUnit();
   for (auto& it : items) {
-    Node* n = it.sr->node();
-    Vec3 s = n->WorldScale();
-    Vec2 size = it.sr->Size();
-    Vec2 px{std::fabs(size.x * s.x) * ppu, std::fabs(size.y * s.y) * ppu};
     const size_t before = list_.size();
-    DrawSprite(it.sr->sprite, cam->WorldToScreen(n->WorldPosition()), px, n->WorldRotation(),
-               it.sr->flipX != (s.x < 0), it.sr->flipY != (s.y < 0), it.sr->color);
+    if (it.sr) {
+      Node* n = it.sr->node();
+      Vec3 s = n->WorldScale();
+      Vec2 size = it.sr->Size();
+      Vec2 px{std::fabs(size.x * s.x) * ppu, std::fabs(size.y * s.y) * ppu};
+      DrawSprite(it.sr->sprite, cam->WorldToScreen(n->WorldPosition()), px, n->WorldRotation(),
+                 it.sr->flipX != (s.x < 0), it.sr->flipY != (s.y < 0), it.sr->color);
+    } else {
+      Node* n = it.grid->node();
+      const float rotation = n->WorldRotation();
+      for (const SpriteGrid::Cell& cell : it.grid->cells) {
+        if (!cell.sprite) continue;
+        // As for a child node: its scale first, then the grid's node and its parents'.
+        Vec3 s = cell.scale;
+        for (const Node* p = n; p; p = p->parent())
+          s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+        Vec2 size = cell.size.x > 0 && cell.size.y > 0 ? cell.size : cell.sprite->WorldSize();
+        Vec2 px{std::fabs(size.x * s.x) * ppu, std::fabs(size.y * s.y) * ppu};
+        DrawSprite(cell.sprite, cam->WorldToScreen(n->LocalToWorld(cell.position)), px, rotation, s.x < 0, s.y < 0,
+                   it.grid->color);
+      }
+    }
     for (size_t i = before; i < list_.size(); ++i) list_[i].fixed = it.fixed;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/Component.h"
 #include "runtime/Resources.h"
@@ -22,6 +23,22 @@ class SpriteRenderer : public Component, public Fadeable {
   void SetAlpha(float a) override { color.a = a; }
   // World-unit size the picture covers before the node's scale.
   Vec2 Size() const;
+};
+
+// Many pictures in one node, each drawn as a SpriteRenderer on a child of that node at the cell's
+// place and scale would be (a board's floor, its fence): no node to make, update or destroy for
+// each. Cells are drawn in their order, all at the grid's sorting order.
+class SpriteGrid : public Component {
+ public:
+  struct Cell {
+    Vec3 position;  // in the node's space
+    const Sprite* sprite = nullptr;
+    Vec2 size;  // world units before scale; zero draws the sprite at its native size
+    Vec3 scale{1, 1, 1};
+  };
+  std::vector<Cell> cells;
+  Color color;
+  int sortingOrder = 0;
 };
 
 // Marks a part of the world whose pictures rarely change (a board's floor, its grid lines).
