@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/WormGameScene.h"
+#include "config/ConfigMan.h"
 #include "flow/CorvaleSuccessComponent.h"
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
@@ -93,13 +94,20 @@ void Frame(rt::Engine& e, FrameTimes& times) {
   times.Add(ThreadCpuMs() - t0);
 }
 
-const std::vector<std::string> kPlay62 = {"wait 0.5", "cell 8 15", "cell 11 12", "click btnRun"};
+// Draws level 62's solution (its points as the table has them) and presses Run.
+std::vector<std::string> Play62Script() {
+  std::vector<std::string> lines = {"wait 0.5"};
+  if (const LevelConfig* level = ConfigMan::Instance()->GetLevelConfig(62, "a"); level && level->points)
+    for (const BrickPos& p : *level->points) lines.push_back("cell " + std::to_string(p.x) + " " + std::to_string(p.y));
+  lines.push_back("click btnRun");
+  return lines;
+}
 
 // Level 62 played with its solution in a new world, so that the game's state (wins, prompts,
 // ads) is the same each time; its board drawn once.
 std::unique_ptr<GameFrames> Play62(bool cached) {
   auto game = std::make_unique<GameFrames>(GameApp::Options{"GameScene", 62}, cached);
-  if (!game->Script(kPlay62)) return nullptr;
+  if (!game->Script(Play62Script())) return nullptr;
   game->engine().renderer()->DrawFrame(game->engine());
   return game;
 }

@@ -34,11 +34,13 @@ TEST(Board, FootprintsEnterElementMapAndTheLastElementWins) {
 
   EXPECT_EQ(at(20, 20)->type(), WormType::Wolf);  // created after the sheep
 
-  // The fence stands outside the storage: drawn, never listed.
+  // The fence stands outside the storage: drawn, never listed; a row of stakes below the board
+  // and one above it.
   EXPECT_TRUE(s->board.GetElementList(WormType::Wood).empty());
   int fence = 0;
   for (int i = 0; i < s->board.ndGameView->ChildCount(); ++i)
-    if (s->board.ndGameView->ChildAt(i)->GetComponent<ElementView>()->type() == WormType::Wood) ++fence;
+    if (auto* row = s->board.ndGameView->ChildAt(i)->GetComponent<rt::SpriteGrid>())
+      fence += static_cast<int>(row->cells.size());
   EXPECT_EQ(fence, 48);
 }
 
