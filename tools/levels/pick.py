@@ -125,14 +125,17 @@ def choose(pool, count):
     # In play order: in each run of five, three levels from the easiest left, then a hard one
     # from further up, then a rest, the easiest left; among a few of about the wanted rank, the
     # one whose stakes suit its place best.
-    out, left = [], list(chosen)
-    for n in range(count):
+    # The last level is the finale, the hardest of those that need many stakes.
+    finale = max((d for d in chosen if d["minimum"] >= 6), key=lambda d: d["difficulty"], default=chosen[-1])
+    out, left = [], [d for d in chosen if d is not finale]
+    for n in range(count - 1):
         rank = RANKS[n % 5]
         cap = most_stakes(FIRST + n)
         near = left[rank:rank + 3] or left[-1:]
         best = min(near, key=lambda d: (max(0, d["minimum"] - cap), d["difficulty"]))
         left.remove(best)
         out.append(best)
+    out.append(finale)
     return out
 
 
