@@ -227,3 +227,22 @@ TEST(LevelCommands, ReportGivesTheFiguresAndEveryBreachOfTheSetsRules) {
   EXPECT_EQ(Levels(dir, "report " + sound, &text), 0) << text;
   EXPECT_EQ(Lines(text).back(), "1 levels: every rule kept");
 }
+
+TEST(LevelCommands, SheetDrawsTwentyLevelsAPicture) {
+  TempDir dir;
+  std::string levels = "[";
+  for (int id = 1; id <= 21; ++id)
+    levels += (id > 1 ? "," : "") + Level(id, kSheepAndWolf, 2, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})");
+  const std::string table = Write(dir, "levels.json", levels + "]");
+  std::string text;
+  const std::string out = (dir / "sheets").string();
+  ASSERT_EQ(Levels(dir, "sheet " + out + " " + table, &text), 0) << text;
+  EXPECT_EQ(Lines(text), (std::vector<std::string>{out + "/levels-001-020.png", out + "/levels-021-021.png"}));
+  for (const char* name : {"levels-001-020.png", "levels-021-021.png"})
+    EXPECT_EQ(Read(std::filesystem::path(out) / name).substr(1, 3), "PNG") << name;
+  // Nothing to draw is a failure, and so is a table that cannot be read.
+  text.clear();
+  EXPECT_EQ(Levels(dir, "sheet " + out + " " + Write(dir, "empty.json", "[]"), &text), 1);
+  text.clear();
+  EXPECT_EQ(Levels(dir, "sheet " + out + " " + (dir / "missing.json").string(), &text), 1);
+}

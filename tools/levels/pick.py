@@ -21,7 +21,7 @@ MAX_SOLUTIONS = 60
 # The first levels after the lessons start about as hard as the hardest lessons.
 LOWEST = 2.0
 # Rank among the levels left (by difficulty) that each place of a run of five takes.
-RANKS = (1, 1, 1, 6, 0)
+RANKS = (2, 2, 2, 14, 0)
 
 
 def cost(d):
