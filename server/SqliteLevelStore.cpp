@@ -295,18 +295,23 @@ SqliteLevelStore::SqliteLevelStore(const std::string& path) : path_(path) {
   // write lock, so the next batch need not wait for this one's sync. Checkpoints still sync.
   writer_->Exec("PRAGMA synchronous=NORMAL");
   writer_->Prepare("SELECT count(*) FROM sqlite_master", false).Step();  // a read opens the log
-  walFd_ = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
-  if (walFd_ < 0) throw StoreError("cannot open " + path + "-wal: " + std::strerror(errno));
   // The log may be new: its name must be on disk too.
   const std::string folder = std::filesystem::path(path).parent_path().string();
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool synced = dir >= 0 && ::fsync(dir) == 0;
   if (dir >= 0) ::close(dir);
   if (!synced) throw StoreError("cannot sync the folder of " + path);
-  Write([](Connection& c) {
-    for (const std::string& sql : SchemaStatements("INTEGER PRIMARY KEY")) c.Exec(sql);
-  });
-  meanWinRate_ = MeanWinRate(*writer_);
+  walFd_ = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  if (walFd_ < 0) throw StoreError("cannot open " + path + "-wal: " + std::strerror(errno));
+  try {
+    Write([](Connection& c) {
+      for (const std::string& sql : SchemaStatements("INTEGER PRIMARY KEY")) c.Exec(sql);
+    });
+    meanWinRate_ = MeanWinRate(*writer_);
+  } catch (...) {
+    ::close(walFd_);
+    throw;
+  }
 }
 
 SqliteLevelStore::~SqliteLevelStore() {
