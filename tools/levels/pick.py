@@ -4,6 +4,8 @@ it, more stakes as the game goes on, and a slack that falls to none.
 
   python3 pick.py POOL.json [POOL.json ...]   writes levelset.json (levels 31 on, in order)
 
+The built-in set was picked from drafts.json, the drafts generate.py kept.
+
 A draft is one of generate.py's records: its map and the figures the levels tool measured.
 """
 import json
