@@ -39,7 +39,6 @@ Board Board::FromLevel(const LevelConfig& level, const KindTable& kinds, std::ve
   b.height = level.height;
   b.woodCount = level.woodCount;
   b.stakeKind = kinds.FindType(WormType::Wood);
-  b.occupant.fill(kEmpty);
   b.pieces.reserve(level.bricks.size() + static_cast<size_t>(std::clamp(level.woodCount, 0, kCells)));
   for (const BrickConfig& brick : level.bricks) {
     const Kind* kind = kinds.Find(brick.id);
@@ -71,10 +70,37 @@ std::vector<BrickPos> Board::PlacedStakes() const {
 int Board::AddPiece(const Kind& kind, const BrickPos& cell, bool placed) {
   const int index = static_cast<int>(pieces.size());
   pieces.push_back(Piece{&kind, kind.type, cell, placed});
-  ForEachFootprintCell(cell.x, cell.y, kind, [&](int x, int y) { occupant[CellIndex(x, y)] = index; });
+  ForEachFootprintCell(cell.x, cell.y, kind, [&](int x, int y) {
+    occupant[CellIndex(x, y)] = index;
+    switch (kind.type) {
+      case WormType::Bridge:
+        pass[PaddedIndex(x, y)] = kFree;
+        bridged_.set(CellIndex(x, y));
+        break;
+      case WormType::Wood:
+      case WormType::River:
+        if (!bridged_.test(CellIndex(x, y))) pass[PaddedIndex(x, y)] = kBlocked;
+        break;
+      case WormType::Hole:
+        hole[CellIndex(x, y)] = index;
+        break;
+      default:
+        break;
+    }
+  });
   const int type = static_cast<int>(kind.type);
   if (type >= 0 && type < static_cast<int>(byType.size())) byType[type].push_back(index);
   return index;
+}
+
+void Board::Clear() {
+  occupant.fill(kEmpty);
+  hole.fill(kEmpty);
+  bridged_.reset();
+  pass.fill(kBlocked);
+  for (int x = 0; x < kBoardSize; ++x)
+    for (int y = 0; y < kBoardSize; ++y) pass[PaddedIndex(x, y)] = kFree;
+  for (auto& list : byType) list.clear();
 }
 
 bool Board::RemovePlacedStake(const BrickPos& cell) {
@@ -87,8 +113,7 @@ bool Board::RemovePlacedStake(const BrickPos& cell) {
 }
 
 void Board::Reindex() {
-  occupant.fill(kEmpty);
-  for (auto& list : byType) list.clear();
+  Clear();
   std::vector<Piece> all;
   all.swap(pieces);
   for (const Piece& p : all) AddPiece(*p.kind, p.cell, p.placed);

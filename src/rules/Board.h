@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ constexpr int kBoardSize = 24;
 constexpr int kCells = kBoardSize * kBoardSize;
 constexpr int CellIndex(int x, int y) { return x * kBoardSize + y; }
 constexpr bool InStorage(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
+
+// Passability for path search, with a one-cell blocked border so that neighbours need no bounds
+// test: 0 free, 1 blocked, 2 a raft lane entered only moving to a higher row, 3 only moving to a
+// lower row.
+constexpr int kPadded = kBoardSize + 2;
+constexpr int kPaddedCells = kPadded * kPadded;
+constexpr int PaddedIndex(int x, int y) { return (x + 1) * kPadded + (y + 1); }
+using PassGrid = std::array<int8_t, kPaddedCells>;
+enum Pass : int8_t { kFree = 0, kBlocked = 1, kLaneUp = 2, kLaneDown = 3 };
 
 // One element kind, as much of its record as the rules read.
 struct Kind {
@@ -68,6 +78,8 @@ class Board {
  public:
   static constexpr int32_t kEmpty = -1;
 
+  Board() { Clear(); }
+
   // Lays out the level's bricks. A brick whose kind is not in the table is left out and named in
   // `skipped` (the level validator reports such levels).
   static Board FromLevel(const LevelConfig& level, const KindTable& kinds, std::vector<std::string>* skipped = nullptr);
@@ -81,6 +93,10 @@ class Board {
   // The piece whose footprint covers the cell (the one made last), kEmpty for none.
   std::array<int32_t, kCells> occupant;
   std::array<std::vector<int>, 10> byType;  // piece indices per WormType value
+  // The pieces as a path search sees them: stakes and rivers blocked, bridges free over them.
+  PassGrid pass;
+  // The hole whose footprint covers the cell (the one made last), kEmpty for none.
+  std::array<int32_t, kCells> hole;
 
   const std::vector<int>& List(WormType type) const { return byType[static_cast<int>(type)]; }
   // Inside the level's own width and height (and the storage).
@@ -98,6 +114,8 @@ class Board {
 
  private:
   void Reindex();
+  void Clear();
+  std::bitset<kCells> bridged_;  // cells under a bridge, free whatever else covers them
 };
 
 }  // namespace rules

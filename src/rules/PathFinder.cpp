@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <utility>
 
 namespace rules {
 
@@ -69,17 +70,17 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   const int dx = dst.x, dy = dst.y, sx = src.x, sy = src.y;
   const int target = PaddedIndex(dx, dy);
 
-  // Queue `now` holds the nodes of f, the other those of f + 2, each in creation order.
-  int16_t* q[2] = {queue_[0].data(), queue_[1].data()};
-  int head[2] = {0, 0}, tail[2] = {0, 0};
-  int now = 0;
+  // One queue holds the nodes of f, the other those of f + 2, each in creation order.
+  int16_t* nowQueue = queue_[0].data();
+  int16_t* nextQueue = queue_[1].data();
+  int nowHead = 0, nowTail = 0, nextTail = 0;
   int f = std::abs(sx - dx) + std::abs(sy - dy);
 
   const int startCell = PaddedIndex(sx, sy);
   cellOf[0] = static_cast<int16_t>(startCell);
   parentOf[0] = -1;
   state[startCell] = CellState{OpenTag(stamp, f), 0, 0};
-  q[now][tail[now]++] = 0;
+  nowQueue[nowTail++] = 0;
   int slotCount = 1;
 
   int best = 0;
@@ -91,16 +92,18 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   // The tags of a node of f and of f + 2.
   uint32_t tagToward = OpenTag(stamp, f), tagAway = OpenTag(stamp, f + 2);
   for (;;) {
-    if (head[now] == tail[now]) {
+    if (nowHead == nowTail) {
       // This f is done: go on with f + 2.
-      head[now] = tail[now] = 0;
-      now ^= 1;
+      std::swap(nowQueue, nextQueue);
+      nowHead = 0;
+      nowTail = nextTail;
+      nextTail = 0;
       f += 2;
       tagToward = tagAway;
       tagAway = OpenTag(stamp, f + 2);
-      if (head[now] == tail[now]) break;
+      if (nowTail == 0) break;
     }
-    const int cur = q[now][head[now]++];
+    const int cur = nowQueue[nowHead++];
     const int cell = cellOf[cur];
     CellState& here = state[cell];
     if (here.slot != cur) continue;  // closed, or replaced by a better node
@@ -138,8 +141,10 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       cellOf[slot] = static_cast<int16_t>(next);
       parentOf[slot] = static_cast<int16_t>(cur);
       there = CellState{tag, static_cast<int16_t>(slot), 0};
-      const int side = toward ? now : now ^ 1;
-      q[side][tail[side]++] = static_cast<int16_t>(slot);
+      if (toward)
+        nowQueue[nowTail++] = static_cast<int16_t>(slot);
+      else
+        nextQueue[nextTail++] = static_cast<int16_t>(slot);
     };
     visit(cell - kPadded, g[cell - kPadded] == kFree, cx > dx);
     visit(cell + kPadded, g[cell + kPadded] == kFree, cx < dx);

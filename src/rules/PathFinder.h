@@ -6,15 +6,6 @@
 
 namespace rules {
 
-// Passability for path search, with a one-cell blocked border so that neighbours need no bounds
-// test: 0 free, 1 blocked, 2 a raft lane entered only moving to a higher row, 3 only moving to a
-// lower row.
-constexpr int kPadded = kBoardSize + 2;
-constexpr int kPaddedCells = kPadded * kPadded;
-constexpr int PaddedIndex(int x, int y) { return (x + 1) * kPadded + (y + 1); }
-using PassGrid = std::array<int8_t, kPaddedCells>;
-enum Pass : int8_t { kFree = 0, kBlocked = 1, kLaneUp = 2, kLaneDown = 3 };
-
 // A board cell in two bytes.
 struct Cell {
   int8_t x = 0;

@@ -187,27 +187,11 @@ void RunContext::AssignRafts() {
 }
 
 void RunContext::BuildGrids() {
-  grid_.fill(kBlocked);
-  for (int x = 0; x < kBoardSize; ++x) std::memset(&grid_[PaddedIndex(x, 0)], kFree, kBoardSize);
-  auto mark = [&](WormType type, int8_t value) {
-    for (int p : board_->List(type)) {
-      const Piece& piece = board_->pieces[p];
-      ForEachFootprintCell(piece.cell.x, piece.cell.y, *piece.kind, [&](int x, int y) { grid_[PaddedIndex(x, y)] = value; });
-    }
-  };
-  mark(WormType::Wood, kBlocked);
+  // The board's own grid, and the extra stakes on free cells.
+  grid_ = board_->pass;
   for (const Stake& s : stakes_)
     if (s.piece >= static_cast<int>(board_->pieces.size()))
       ForEachFootprintCell(s.cell.x, s.cell.y, *board_->stakeKind, [&](int x, int y) { grid_[PaddedIndex(x, y)] = kBlocked; });
-  mark(WormType::River, kBlocked);
-  mark(WormType::Bridge, kFree);
-
-  dropMap_.fill(-1);
-  for (int p : board_->List(WormType::Hole)) {
-    const Piece& hole = board_->pieces[p];
-    ForEachFootprintCell(hole.cell.x, hole.cell.y, *hole.kind,
-                         [&](int x, int y) { dropMap_[CellIndex(x, y)] = static_cast<int32_t>(p); });
-  }
 
   raftMap_.fill(kNoLane);
   for (const RaftState& r : rafts_) {
@@ -605,7 +589,7 @@ void RunContext::RaftFollow(Cell from, Cell to) {
 }
 
 bool RunContext::CheckDrop(int walker, Cell at) {
-  const int hole = dropMap_[CellIndex(at.x, at.y)];
+  const int hole = board_->hole[CellIndex(at.x, at.y)];
   if (hole < 0) return false;
   Walker& self = walkers_[walker];
   self.stop = true;
@@ -739,7 +723,7 @@ bool RunContext::PathHasHole(int walker) const {
   const Walk& w = walks_[walker];
   const Cell* path = &paths_[static_cast<size_t>(walker) * kCells];
   for (int k = 1; k < w.length; ++k)
-    if (dropMap_[CellIndex(path[k].x, path[k].y)] >= 0) return true;
+    if (board_->hole[CellIndex(path[k].x, path[k].y)] >= 0) return true;
   return false;
 }
 
@@ -766,7 +750,7 @@ bool RunContext::ShortestPathsAvoidHoles(Cell from, Cell to, int steps) {
   flood(to, floodTo_);
   for (int x = 0; x < kBoardSize; ++x)
     for (int y = 0; y < kBoardSize; ++y) {
-      if (dropMap_[CellIndex(x, y)] < 0) continue;
+      if (board_->hole[CellIndex(x, y)] < 0) continue;
       const int i = PaddedIndex(x, y);
       if (floodFrom_[i] >= 0 && floodTo_[i] >= 0 && floodFrom_[i] + floodTo_[i] == steps) return false;
     }

@@ -206,7 +206,6 @@ class RunContext {
   Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
   PassGrid grid_;
   std::array<uint8_t, kCells> raftMap_;
-  std::array<int32_t, kCells> dropMap_;
   CellSet extraStakes_;
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;

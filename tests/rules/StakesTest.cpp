@@ -1,5 +1,5 @@
 // Placing stakes: only free cells of the level take one, the allowance is checked after the cell,
-// and undo takes back only the player's own stakes.
+// and undo takes back only the player's own stakes; the board's pass grid follows them.
 #include <gtest/gtest.h>
 
 #include "RulesTestKit.h"
@@ -66,6 +66,33 @@ TEST(Stakes, BoardsOfManyPiecesKeepTheirNumbers) {
   EXPECT_TRUE(board.RemovePlacedStake({3, 3}));
   EXPECT_FALSE(board.RemovePlacedStake({0, 0}));
   EXPECT_EQ(board.occupant[rules::CellIndex(5, 5)], 40000);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid a path search sees: stakes and rivers blocked, a bridge free over a river whichever
+// was laid first, and it follows placing and undoing stakes.
+TEST(Stakes, TheBoardsPassGridFollowsItsPieces) {
+  rules::Board board = rules::Board::FromLevel(
+      Level({B(kRiverH3, 5, 5), B(kBridgeH, 4, 5), B(kBridgeH, 8, 8), B(kRiverH3, 8, 8), B(kWood, 1, 1), B(kHole, 2, 2)}, 1),
+      Kinds());
+  auto pass = [&](int x, int y) { return board.pass[rules::PaddedIndex(x, y)]; };
+  EXPECT_EQ(pass(4, 5), rules::kFree);
+  EXPECT_EQ(pass(5, 5), rules::kBlocked);
+  EXPECT_EQ(pass(8, 8), rules::kFree);
+  EXPECT_EQ(pass(9, 8), rules::kBlocked);
+  EXPECT_EQ(pass(1, 1), rules::kBlocked);
+  EXPECT_EQ(pass(2, 2), rules::kFree);
+  EXPECT_EQ(board.hole[rules::CellIndex(2, 2)], 5);
+  EXPECT_EQ(board.hole[rules::CellIndex(2, 3)], rules::Board::kEmpty);
+  EXPECT_EQ(pass(-1, 0), rules::kBlocked);  // the border
+  ASSERT_EQ(rules::PlaceStake(board, {3, 3}, 1), rules::StakeCheck::Ok);
+  EXPECT_EQ(pass(3, 3), rules::kBlocked);
+  EXPECT_TRUE(board.RemovePlacedStake({3, 3}));
+  EXPECT_EQ(pass(3, 3), rules::kFree);
+  EXPECT_EQ(pass(8, 8), rules::kFree);
 }
 
 }  // namespace
