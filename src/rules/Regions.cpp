@@ -1,6 +1,7 @@
 #include "rules/Regions.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace rules {
 
@@ -39,20 +40,24 @@ int Regions::Of(Cell c) {
   const int16_t region = static_cast<int16_t>(open_.size());
   int used = starts_.back(), edge = edgeStarts_.back();
   auto take = [&](int cell) {
-    if (g[cell] != kFree || label_[cell] >= 0) return;
+    if (label_[cell] >= 0) return;
     label_[cell] = region;
     cells_[used++] = static_cast<int16_t>(cell);
   };
-  take(first);
+  label_[first] = region;
+  cells_[used++] = static_cast<int16_t>(first);
   bool open = false;
   for (int i = starts_.back(); i < used; ++i) {
     const int cell = cells_[i];
-    take(cell - kPadded);
-    take(cell + kPadded);
-    take(cell - 1);
-    take(cell + 1);
-    if ((g[cell - kPadded] | g[cell + kPadded] | g[cell - 1] | g[cell + 1]) != kFree) edge_[edge++] = At(cell);
-    open |= g[cell - 1] == kLaneDown || g[cell + 1] == kLaneUp;
+    const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
+    if ((left | right | down | up) != kFree) {
+      edge_[edge++] = At(cell);
+      open |= down == kLaneDown || up == kLaneUp;
+    }
+    if (left == kFree) take(cell - kPadded);
+    if (right == kFree) take(cell + kPadded);
+    if (down == kFree) take(cell - 1);
+    if (up == kFree) take(cell + 1);
   }
   starts_.push_back(used);
   edgeStarts_.push_back(edge);
@@ -98,10 +103,16 @@ int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst)
   // The nearest reached cell has a neighbour nearer still (one step towards the destination)
   // that the search cannot enter: a cell not free, or one beyond a lane. So it is an edge cell
   // of the region (one beside a cell that is not free) or a cell beyond.
-  int best = PathFinder::ApproachKey(src, src, dst);
-  for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) best = std::min(best, PathFinder::ApproachKey(edge_[i], src, dst));
-  for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) best = std::min(best, PathFinder::ApproachKey(beyondAt_[i], src, dst));
-  return best;
+  int toDst = INT_MAX, fromSrc = 0;
+  auto consider = [&](Cell c) {
+    const int ex = c.x - dst.x, ey = c.y - dst.y, e = ex * ex + ey * ey;
+    if (e > toDst) return;
+    const int sx = c.x - src.x, sy = c.y - src.y, s = sx * sx + sy * sy;
+    if (e < toDst || s < fromSrc) toDst = e, fromSrc = s;
+  };
+  for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) consider(edge_[i]);
+  for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) consider(beyondAt_[i]);
+  return std::min(PathFinder::ApproachKey(toDst, fromSrc), PathFinder::ApproachKey(src, src, dst));
 }
 
 }  // namespace rules
