@@ -64,7 +64,11 @@ void ResultController::OnWin(ElementView* mark) {
     gm->GameWinWithReplay();
   }
   ReportResult(true, hasReward);
-  if (!lm->IsTryLevel()) DelayShowAds(hasReward);
+  if (lm->IsTryLevel()) {
+    DelayShowEditorTry(true);
+  } else {
+    DelayShowAds(hasReward);
+  }
 }
 
 void ResultController::OnFail(ElementView* mark) {
@@ -81,6 +85,8 @@ void ResultController::OnFail(ElementView* mark) {
   if (!LevelMan::Instance()->IsTryLevel()) {
     GameMan::Instance()->GameOver();
     DelayShowFailAds();
+  } else {
+    DelayShowEditorTry(false);
   }
   ReportResult(false, false);
 }
@@ -113,6 +119,15 @@ void ResultController::DelayShowFail() {
   rt::Delay(
       kFailDialogDelay,
       [this] { CorvaleFailComponent::CreateAndPop(scene_.config.id, [] { rt::Engine::Get().LoadScene(kGameScene); }); },
+      node());
+}
+
+void ResultController::DelayShowEditorTry(bool won) {
+  rt::Delay(
+      WormGameScene::kEditorTryResultDelay,
+      [this, won] {
+        if (WormGameScene::onEditorTryResult) WormGameScene::onEditorTryResult(scene_, won);
+      },
       node());
 }
 

@@ -35,6 +35,8 @@ class ResultController {
   void ShowWinDialog(bool hasReward);
   void DelayShowFailAds();
   void DelayShowFail();
+  // A try of the level-creation screen: its own dialogs, after a moment.
+  void DelayShowEditorTry(bool won);
 
  private:
   void PlaceMark(rt::Node* mark, ElementView* sheep);

@@ -136,7 +136,9 @@ void StakeInput::ShowNoStakesTips() {
 
 void StakeInput::RefreshWoodCount() {
   if (scene_.IsTryLevel()) {
+    // No limit: both counters tell the stakes placed.
     if (lblWoodEditorCount) lblWoodEditorCount->text = "Wood Count: X" + std::to_string(hintList.size());
+    if (lblWoodNormalCount) lblWoodNormalCount->text = "X" + std::to_string(hintList.size());
   } else if (lblWoodNormalCount) {
     lblWoodNormalCount->text = "X" + std::to_string(woodCount);
   }

@@ -10,6 +10,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
+#include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/UIBuild.h"
 #include "shell/AdsManager.h"
@@ -95,7 +96,9 @@ void WormGameScene::InitViews() {
     ndNormal->SetActive(true);
   }
   if (ndReview) ndReview->SetActive(ReviewMan::Instance()->IsReview());
-  std::string title = "Level " + std::to_string(config.id);
+  // A try of the level-creation screen plays the player's own board.
+  std::string title = LevelMan::Instance()->IsTryLevel() ? rt::Localization::Get("create_try_title")
+                                                         : "Level " + std::to_string(config.id);
   if (lblLevel) lblLevel->text = title;
   if (lblLevel2) lblLevel2->text = title;
   stakes.RefreshWoodCount();
@@ -138,7 +141,9 @@ void WormGameScene::RetryClicked() {
 
 void WormGameScene::OnHomeClicked() {
   PlaySound("button");
-  LoadScene(LevelMan::Instance()->playingChallenge ? "EditorLevelScene" : "StartScene");
+  LevelMan* lm = LevelMan::Instance();
+  // From a try the player goes back to the board being made.
+  LoadScene(lm->IsTryLevel() ? "WormEditorScene" : lm->playingChallenge ? "EditorLevelScene" : "StartScene");
 }
 
 void WormGameScene::SkinClicked() {

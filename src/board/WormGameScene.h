@@ -38,6 +38,11 @@ class WormGameScene : public rt::Component, public rt::TouchableBoard {
   // Called once a run has ended in a win or a fail, right after it is booked (level checks and
   // tools listen here).
   std::function<void(bool won, bool hasReward)> onResult;
+  // What follows a play of the level-creation screen's try (its own dialogs), set by that screen's
+  // module; the scene shows no result dialog of its own then.
+  static inline std::function<void(WormGameScene& scene, bool won)> onEditorTryResult;
+  // Wait from the end of an editor try to onEditorTryResult, in seconds.
+  static constexpr double kEditorTryResultDelay = 1.0;
 
   BoardView board{config};
   StakeInput stakes{*this};

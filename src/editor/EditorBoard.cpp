@@ -53,13 +53,17 @@ void EditorBoard::SetSize(int w, int h) {
   maxSize = {kBoardWidth, height * kBoardWidth / width};
   if (auto* rect = node()->GetComponent<RectTransform>()) rect->sizeDelta = maxSize;
   Engine& e = Engine::Get();
-  for (Node* n : {ndFloor_, ndLines_})
-    if (n) e.Destroy(n);
-  ndFloor_ = ui::Fill(node(), "ndFloor");
-  ndLines_ = ui::Fill(node(), "ndLineView");
-  if (!ndBricks_) ndBricks_ = ui::Fill(node(), "ndBricks");
-  // Floor and lines under the elements.
-  ndBricks_->SetParent(node());
+  // Floor, lines and elements in that drawing order; the floor and lines are made anew.
+  if (!ndFloor_) {
+    ndFloor_ = ui::Fill(node(), "ndFloor");
+    ndLines_ = ui::Fill(node(), "ndLineView");
+    if (!ndBricks_) ndBricks_ = ui::Fill(node(), "ndBricks");
+  }
+  for (Node* holder : {ndFloor_, ndLines_}) {
+    std::vector<Node*> old;
+    for (const auto& c : holder->children()) old.push_back(c.get());
+    for (Node* c : old) e.Destroy(c);
+  }
   if (e.renderer())
     for (int x = 0; x < width; ++x)
       for (int y = 0; y < height; ++y) {
@@ -310,7 +314,7 @@ void EditorBoard::Changed() {
 // ---- Views --------------------------------------------------------------------------------------
 
 Node* EditorBoard::CreateView(const BrickConfig& record, const ElementDetailConfig* detail) {
-  if (!ndBricks_) ndBricks_ = ui::Fill(node(), "ndBricks");
+  if (!ndFloor_) SetSize(width, height);
   Vec2 at = CellCenter(record.x, record.y);
   if (detail && detail->offset.size() >= 2) at = at + Vec2{detail->offset[0], detail->offset[1]} * kCellSize;
   const float w = detail ? detail->GetWidth() * kCellSize : kCellSize;

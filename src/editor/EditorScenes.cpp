@@ -1,13 +1,17 @@
 #include "editor/EditorScenes.h"
 
 #include "editor/EditorPalette.h"
+#include "board/WormGameScene.h"
 #include "editor/EditorScene.h"
+#include "editor/WormEditorScene.h"
 #include "runtime/InputScript.h"
 
 namespace EditorScenes {
 
 void Register() {
   EditorScene::Register();
+  WormEditorScene::Register();
+  WormGameScene::onEditorTryResult = EditorTry::OnResult;
   // pick NAME: the palette element to paint with ("sheep", "river_h3", an element id, "eraser").
   rt::InputScript::AddCommand("pick", [](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 1) return "needs one palette element: a name such as sheep, wolf, grass or eraser, or an id";

@@ -5,6 +5,7 @@
 #include "config/ConfigMan.h"
 #include "flow/CorvaleLevelSceneItem.h"
 #include "flow/HomeWidgets.h"
+#include "flow/LevelCodeView.h"
 #include "flow/StartScene.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/CorvaleShopPageComponent.h"
@@ -102,6 +103,12 @@ void StartScene::BuildLevelsPage(Node* page) {
 
 void StartScene::BuildChallengePage(Node* page) {
   ChallengeTeaser(page, {0, 0}, 520, [this] { ChallengeClicked(); });
+  // A level a friend sent as a code plays without the server.
+  WideButton(page, "PasteCodeClicked", "btn_blue", "icon_paste", Localization::Get("home_level_code"), {0, -360},
+             {420, 110}, 36, 240, [] {
+               ButtonSound();
+               LevelCodeView::ShowPaste();
+             });
 }
 
 void StartScene::RefreshLevels() {
