@@ -42,8 +42,6 @@ class CreateLevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.Open());
-    // HTTP moves on in the frame loop, as the game binary sets it up.
-    rt::Engine::Get().frameHooks.push_back([] { rt::Http::Poll(); });
     ASSERT_TRUE(GameApp::Start({"WormEditorScene", 0}));
     rt::Engine::Get().Advance(0.2);
     // The start-up's own requests (remote settings, cross promotion) are not what is waited for.

@@ -3,6 +3,7 @@
 
 #include "FreshWorld.h"
 #include "runtime/Engine.h"
+#include "runtime/Http.h"
 #include "shell/GameApp.h"
 #include "shell/GamePrepare.h"
 #include "shell/LoadingScene.h"
@@ -12,6 +13,8 @@
 struct AppWorld : FreshWorld {
   bool Open() {
     if (!FreshWorld::Open()) return false;
+    // Replies come in the frame loop, as the game binary has them.
+    rt::Engine::Get().frameHooks.push_back([] { rt::Http::Poll(); });
     GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [] { return true; };
     GameApp::Register();
