@@ -1,6 +1,6 @@
 // The whole challenge loop with real processes: one game server, and the game binary, headless,
-// driven by input scripts on three data folders (three phones). Player A makes a level, tries and
-// wins it and uploads it; moderator M approves it in review mode; player B finds it in the lobby's
+// driven by input scripts on three data folders (three phones). Player A makes a level on the
+// level-creation screen, tries and wins it and uploads it; moderator M approves it in review mode; player B finds it in the lobby's
 // Newest tab, plays it and wins; the server then counts one play and one win for it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -49,13 +49,14 @@ void Play(const Phone& p, const LiveServer& server, const std::string& scene, co
   EXPECT_EQ(run.exitCode, 0) << scene << ":\n" << run.err.substr(run.err.size() > 6000 ? run.err.size() - 6000 : 0);
 }
 
-// The stakes that win built-in level `index` (0-based).
-std::vector<std::pair<int, int>> Solution(int index) { return ShippedSolution(index + 1); }
+// A's level: a sheep on its way to grass with a wolf behind it, kept off by four stakes.
+const char* kPaint = "pick sheep\ncell 5 5\npick grass\ncell 5 9\npick wolf\ncell 5 2\n";
+const std::vector<std::pair<int, int>> kFence = {{5, 3}, {4, 2}, {6, 2}, {5, 1}};
 
-// Player A: makes the level, wins its test play and uploads it.
-void CreateTryAndUpload(const Phone& a, LiveServer& server) {
-  LiveServer::Player player = server.LogIn(a.device);
-  ASSERT_GT(server.Upload(player, 0), 0);
+std::string Stakes() {
+  std::string s;
+  for (auto [x, y] : kFence) s += "cell " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  return s;
 }
 
 TEST(ChallengeEndToEnd, AMadeLevelIsApprovedThenFoundPlayedAndWonByAnotherPlayer) {
@@ -73,12 +74,23 @@ TEST(ChallengeEndToEnd, AMadeLevelIsApprovedThenFoundPlayedAndWonByAnotherPlayer
   server.Start({"--moderator", std::to_string(moderatorId)});
   ASSERT_GT(server.port(), 0) << server.Stderr();
 
-  CreateTryAndUpload(a, server);
+  // A makes the level from the lobby, tries it, wins and uploads it from the try's dialog, with
+  // a login of this phone alone (the social login declined).
+  Play(a, server, "StartScene",
+       std::string("click ChallengeClicked\nwait-http\nclick CreateLevelClicked\nwait 0.5\n"
+                   "expect-scene WormEditorScene\n") +
+           kPaint + "wait 0.5\nclick OnTryClicked\nwait 0.5\nexpect-scene GameScene\n" + Stakes() +
+           "click btnRun\nwait 15\nclick UploadClicked\nwait 0.5\nclick CloseClicked\nwait-http\n"
+           "click OnOkClicked\nwait-http\nexpect-scene MyLevelScene\n");
   LiveServer::Player author = server.LogIn(a.device);
   nlohmann::json mine = server.Signed("/level_auth/my_list", author, {{"v", 0}});
   ASSERT_EQ(mine["data"].size(), 1u);
   const int level = mine["data"][0]["_id"];
   EXPECT_FALSE(mine["data"][0]["approved"].get<bool>());
+  // The try's winning stakes went up with the board as its hint.
+  nlohmann::json content = nlohmann::json::parse(mine["data"][0]["content"].get<std::string>());
+  EXPECT_EQ(content["bricks"].size(), 3u);
+  EXPECT_EQ(content["hints"].size(), kFence.size());
 
   // M approves it in review mode; the list then ends.
   Play(m, server, "ReviewScene",
@@ -102,8 +114,7 @@ TEST(ChallengeEndToEnd, AMadeLevelIsApprovedThenFoundPlayedAndWonByAnotherPlayer
       "click LevelEditorItem\n"
       "wait 1\n"
       "expect-scene GameScene\n";
-  for (auto [x, y] : Solution(0)) play += "cell " + std::to_string(x) + " " + std::to_string(y) + "\n";
-  play += "click btnRun\nwait 30\nwait-http\n";
+  play += Stakes() + "click btnRun\nwait 30\nwait-http\n";
   Play(b, server, "StartScene", play);
   std::optional<nlohmann::json> bRecord = StoredPlayerRecord(b.dir / "prefs.sqlite");
   ASSERT_TRUE(bRecord);
