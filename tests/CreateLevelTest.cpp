@@ -93,9 +93,7 @@ TEST_F(CreateLevelTest, PaintEraseUndoRedoAndClear) {
 TEST_F(CreateLevelTest, TheLiveCheckFollowsTheBoard) {
   Script({"wait 0.5"});
   EXPECT_EQ(CheckText(), "Add a sheep to start");
-  Script({"pick sheep", "cell 5 5", "wait 0.5"});
-  EXPECT_EQ(CheckText(), "Add grass for the sheep to reach");
-  Script({"pick grass", "cell 5 9", "wait 0.5", "wait-http 60"});
+  Script({"pick sheep", "cell 5 5", "pick grass", "cell 5 9", "wait 0.5", "wait-http 60"});
   EXPECT_EQ(CheckText(), "Too easy: no stakes needed");
   // While the search runs the screen says so; a change cancels it, and only the board as it
   // stands gets an answer.
@@ -129,7 +127,6 @@ TEST(LiveCheck, States) {
   };
   const Case cases[] = {
       {"empty", {}, S::NoSheep, 0},
-      {"no grass", {{5, 5, 1, 0}, {9, 9, 2, 0}}, S::NoGrass, 0},
       {"no wolf", {{5, 5, 1, 0}, {9, 5, 25, 0}}, S::TooEasy, 0},
       {"fenced wolf", {{5, 5, 1, 0}, {5, 9, 25, 0}, {5, 2, 2, 0}}, S::Solvable, 4},
       {"wolf beside the sheep", {{5, 5, 1, 0}, {6, 5, 25, 0}, {5, 6, 2, 0}}, S::Unstoppable, 0},

@@ -63,10 +63,10 @@ void BuildEditorScene() {
 
   // Level number, allowance, board size and the mirror switch in one row.
   Node* row = ui::Rect(canvas, "ndFields", ui::kTop, {0, -kFieldsY}, {700, 60});
-  Label(row, "lblLevelId", "Level", 26, kInk, ui::kLeft, {40, 0}, {80, 40});
-  scene->levelField = Field(row, "levelField", "1", {132, 0}, {110, 52});
-  Label(row, "lblWood", "Wood", 26, kInk, ui::kLeft, {230, 0}, {80, 40});
-  scene->woodField = Field(row, "woodField", "1", {318, 0}, {90, 52});
+  Label(row, "lblLevelId", "Level", 26, kInk, ui::kLeft, {36, 0}, {76, 40});
+  scene->levelField = Field(row, "levelField", "1", {134, 0}, {104, 52});
+  Label(row, "lblWood", "Wood", 26, kInk, ui::kLeft, {234, 0}, {76, 40});
+  scene->woodField = Field(row, "woodField", "1", {322, 0}, {84, 52});
   auto* size = row->AddComponent<EditorSize>();
   scene->size = size;
   size->blockNum = [scene] { return static_cast<int>(scene->board->bricksList.size()); };

@@ -62,17 +62,11 @@ LiveCheck::Answer LiveCheck::Solve(const LevelConfig& level, const std::vector<E
 
 std::optional<LiveCheck::Answer> LiveCheck::Quick(const LevelConfig& level,
                                                   const std::vector<ElementDetailConfig>& elements) {
-  bool sheep = false, grass = false;
   for (const BrickConfig& b : level.bricks)
     for (const ElementDetailConfig& e : elements)
-      if (e.id == b.id) {
-        sheep |= e.type == WormType::Sheep;
-        grass |= e.type == WormType::Grass;
-        break;
-      }
-  if (sheep && grass) return std::nullopt;
+      if (e.id == b.id && e.type == WormType::Sheep) return std::nullopt;
   Answer answer;
-  answer.state = sheep ? State::NoGrass : State::NoSheep;
+  answer.state = State::NoSheep;
   return answer;
 }
 
@@ -80,7 +74,6 @@ std::string LiveCheck::Text(const Answer& a) {
   switch (a.state) {
     case State::Checking: return rt::Localization::Get("create_check_checking");
     case State::NoSheep: return rt::Localization::Get("create_check_no_sheep");
-    case State::NoGrass: return rt::Localization::Get("create_check_no_grass");
     case State::TooEasy: return rt::Localization::Get("create_check_too_easy");
     case State::Solvable:
       return a.stakes == 1 ? rt::Localization::Get("create_check_one_stake")

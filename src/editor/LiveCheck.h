@@ -16,7 +16,7 @@
 // stands reaches `onAnswer`, on the main thread through the frame loop.
 class LiveCheck {
  public:
-  enum class State { Checking, NoSheep, NoGrass, TooEasy, Solvable, Unstoppable, TooHard };
+  enum class State { Checking, NoSheep, TooEasy, Solvable, Unstoppable, TooHard };
   struct Answer {
     State state = State::Checking;
     int stakes = 0;                // Solvable: the fewest stakes that win
@@ -40,7 +40,7 @@ class LiveCheck {
   // The check itself, on any thread.
   static Answer Solve(const LevelConfig& level, const std::vector<ElementDetailConfig>& elements,
                       const std::atomic<bool>* cancel = nullptr);
-  // The answer when it needs no search (no sheep, no grass); none otherwise. Cheap.
+  // The answer when it needs no search (no sheep); none otherwise. Cheap.
   static std::optional<Answer> Quick(const LevelConfig& level, const std::vector<ElementDetailConfig>& elements);
   // What the screen says about an answer.
   static std::string Text(const Answer& answer);
