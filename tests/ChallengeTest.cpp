@@ -56,7 +56,6 @@ class ChallengeWorld {
     setenv("NO_PROXY", "127.0.0.1", 1);
     Point(port);
     rt::Storage::SetString(Utils::kDeviceIdKey, kPhone);
-    engine().frameHooks.push_back([] { rt::Http::Poll(); });
     AppWorld::Boot();
     return true;
   }
@@ -67,7 +66,7 @@ class ChallengeWorld {
     GamePrepare::_inited = false;
     GameApp::Register();
     Point(port);
-    engine().frameHooks.push_back([] { rt::Http::Poll(); });
+    engine().frameHooks.push_back([] { rt::Http::Poll(); });  // as AppWorld::Open has it
     AppWorld::Boot();
   }
   void Close() {

@@ -25,6 +25,7 @@ class LiveServer {
 
   explicit LiveServer(std::filesystem::path dataDir, std::vector<std::string> extra = {})
       : dataDir_(std::move(dataDir)) {
+    std::filesystem::create_directories(dataDir_);
     Start(std::move(extra));
   }
   ~LiveServer() { Stop(); }
@@ -91,6 +92,7 @@ class LiveServer {
 
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
   std::string Stderr() {
     std::lock_guard lock(mutex_);
     return err_;
