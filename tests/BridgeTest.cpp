@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "CorvaleVersion.h"
 #include "helpers/DesktopDevice.h"
 #include "helpers/Files.h"
 #include "helpers/FreshWorld.h"

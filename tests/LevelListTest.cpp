@@ -10,6 +10,7 @@
 #include "flow/CorvaleLevelSceneItem.h"
 #include "flow/GameMan.h"
 #include "flow/LevelScene.h"
+#include "flow/StartScene.h"
 #include "helpers/AppWorld.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -185,6 +186,39 @@ TEST_F(LevelListTest, PagedArrowsTurnPagesWithinTheEnds) {
     EXPECT_EQ(paged->rightButton->interactable, s.right);
   }
   EXPECT_EQ(Item(8)->lblLevel->text, "LV9");  // the first button of page 1
+}
+
+// The mouse wheel over a list: the scrolling one moves a step a notch, within its ends; the paged
+// one turns a page a notch; neither moves under a dialog.
+TEST_F(LevelListTest, TheWheelScrollsTheListAndTurnsItsPages) {
+  Levels(40);
+  auto wheel = [&](float notches) {
+    rt::Engine& e = engine();
+    e.input().Wheel({e.ScreenWidth() / 2.0f, e.ScreenHeight() / 2.0f}, {0, notches});
+    e.Step(16667);
+  };
+  Open(Style::Scrolling);
+  rt::UIScrollView* scroll = engine().FindObjectOfType<LevelScene>()->listView->scrollView();
+  auto top = [&] { return scroll->content->localPosition.y; };
+  const float start = top();
+  wheel(-2);
+  EXPECT_FLOAT_EQ(top(), start + 2 * scroll->wheelStep);
+  wheel(1);
+  EXPECT_FLOAT_EQ(top(), start + scroll->wheelStep);
+  wheel(50);
+  EXPECT_FLOAT_EQ(top(), start) << "no further than the top";
+  StartScene::OpenSettings();
+  engine().Advance(0.3);
+  wheel(-2);
+  EXPECT_FLOAT_EQ(top(), start) << "the settings dialog is over the list";
+
+  Open(Style::Paged);
+  auto* paged = engine().FindObjectOfType<CorvaleLevelScene>();
+  ASSERT_EQ(paged->pageCount, 5);
+  for (auto [notches, page] : {std::pair{-1.0f, 1}, {-1.0f, 2}, {0.4f, 2}, {0.7f, 1}, {3.0f, 0}, {1.0f, 0}}) {
+    wheel(notches);
+    EXPECT_EQ(paged->currentPageIndex, page) << "after " << notches;
+  }
 }
 
 TEST_F(LevelListTest, ScrollingListOpensFourRowsAboveTheProgressLevel) {

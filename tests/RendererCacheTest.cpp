@@ -13,6 +13,7 @@
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
 #include "runtime/Renderer.h"
+#include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/Tween.h"
 #include "runtime/UIBuild.h"
@@ -46,14 +47,18 @@ struct CachedFrames : ::testing::Test {
   rt::UIImage* dim = nullptr;
   rt::UIText* caption = nullptr;
   rt::UIText* title = nullptr;
+  // A landscape frame: the game in a portrait column in the middle, the side fill beside it.
+  bool wide = false;
 
   void SetUp() override {
     rt::EngineOptions o;
     o.backend = rt::Backend::Software;
-    o.width = 360;
-    o.height = 640;
+    o.width = wide ? 640 : 360;
+    o.height = wide ? 360 : 640;
+    o.widestShape = 720.0f / 1280.0f;
     ASSERT_TRUE(world.Open(o));
     rt::Engine& e = rt::Engine::Get();
+    e.sideFill.tile = rt::Resources::GetSprite(kUI, "side_fill");
     renderer = e.renderer();
     ASSERT_NE(renderer, nullptr);
     camera = rt::ui::MakeCamera("Main Camera", Color::Rgb(126, 196, 104));
@@ -122,7 +127,7 @@ const Change kChanges[] = {
     {"a tile taken off the floor", [](CachedFrames& f) { rt::Engine::Get().Destroy(f.tiles[43]->node()); }},
     {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
     {"the background", [](CachedFrames& f) { f.camera->background = Color::Rgb(30, 30, 90); }},
-    {"the camera zoomed", [](CachedFrames& f) { f.camera->orthographicSize = 4.0f; }},
+    {"the camera zoomed", [](CachedFrames& f) { f.camera->unitsAcross = 5.0f; }},
     {"the panel resized",
      [](CachedFrames& f) { f.panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {400, 360}; }},
     {"the panel tinted", [](CachedFrames& f) { f.panel->color = Color::Rgb(120, 200, 255); }},
@@ -181,6 +186,38 @@ TEST_F(CachedFrames, AnOutlinedTextFollowsItsWordsColoursAndSize) {
     EXPECT_LE(MaxDifference(second, reference), kRounding);
     EXPECT_LE(MaxDifference(third, reference), kRounding);
   }
+}
+
+TEST_F(CachedFrames, AWideFrameShowsTheSameCachedAsFromScratchAlsoAfterAResize) {
+  TearDown();
+  wide = true;
+  SetUp();
+  rt::Engine& e = rt::Engine::Get();
+  ASSERT_EQ(e.view(), (rt::PixelRect{218, 0, 203, 360}));
+  e.sideFill.tile = nullptr;
+  e.sideFill.color = Color::Rgb(20, 90, 160);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_GT(renderer->keptCommands(), 100u) << "the side fill and the floor are kept";
+  // The panel drawn at a third of its size: its composed edges round a level further apart.
+  constexpr int kSmallPanelRounding = kPanelRounding + 1;
+  const Change changes[] = {
+      {"nothing", [](CachedFrames&) {}},
+      {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+      {"the window resized", [](CachedFrames&) { rt::Engine::Get().window().Resize(800, 300); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(*this);
+    const std::vector<uint32_t> first = Frame(), second = Frame();
+    const std::vector<uint32_t> reference = Reference();
+    EXPECT_LE(MaxDifference(first, reference), kSmallPanelRounding);
+    EXPECT_LE(MaxDifference(second, reference), kSmallPanelRounding);
+  }
+  // Nothing of the game beside its column: the corners are the side fill's.
+  ASSERT_EQ(e.WindowWidth(), 800);
+  const std::vector<uint32_t> pixels = Frame();
+  for (size_t corner : {size_t{0}, size_t{799}, pixels.size() - 800, pixels.size() - 1})
+    EXPECT_EQ(pixels[corner] & 0xffffff, 0x145aa0u) << corner;
 }
 
 TEST_F(CachedFrames, AnUnchangedFrameIsNotDrawnAgain) {

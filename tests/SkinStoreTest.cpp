@@ -384,6 +384,29 @@ TEST_F(SkinStoreTest, SwipingTheWolfTabToItsSecondPageDrawsFromThatPage) {
   EXPECT_EQ(store->currentEggSkinPageView, store->eggSkinPageViews[0]);
 }
 
+// The mouse wheel over the pages turns them as a swipe does, down to the next; not during a draw.
+TEST_F(SkinStoreTest, TheWheelTurnsThePagesOfTheFamilyShown) {
+  CorvaleSkinComponent* store = Open();
+  auto wheel = [](PageView* pv, float notches) {
+    rt::Engine::Get().input().Wheel(rt::UILayout::ScreenCenter(pv->node()), {0, notches});
+    Run(0.5);
+  };
+  for (auto [notches, page] : {std::pair{-1.0f, 1}, {-1.0f, 1}, {1.0f, 0}}) {
+    wheel(store->pageView, notches);
+    EXPECT_EQ(store->currentPageIndex, page) << "after " << notches;
+    EXPECT_EQ(store->currentSkinPageView, store->skinPageViews[page]);
+  }
+  Click("btnEggOff");
+  wheel(store->eggPageView, -1);
+  EXPECT_EQ(Lit(store->eggIndicators), (std::vector<bool>{false, true}));
+  EXPECT_EQ(store->currentPageIndex, 0);
+
+  pm().AddDiamonds(200);
+  Click("btnRandomUnlock");
+  wheel(store->eggPageView, 1);
+  EXPECT_EQ(store->currentEggPageIndex, 1) << "the pages stay put while a skin is drawn";
+}
+
 TEST_F(SkinStoreTest, TheStoreCannotBeLeftOrSwitchedDuringADraw) {
   auto& listeners = TTEventDispatcher::Instance()->m_dictListeners;
   const size_t diamondListeners = listeners[Constant::UpdateDiamonds].size();

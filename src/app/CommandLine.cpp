@@ -24,6 +24,7 @@ const char* CommandLine::Usage() {
          "                     check [FILE...]  play every level with its solution and without stakes\n"
          "                     solve [--write] [--max-nodes N] [--threads N] [FILE...]  the fewest stakes that win\n"
          "                     show FILE [ID] [--solve]  a level's board as text with its solution\n"
+         "  --version          the version and quit\n"
          "  --help             this text\n";
 }
 
@@ -52,6 +53,8 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
     const char* v = nullptr;
     if (a == "--help" || a == "-h") {
       help = true;
+    } else if (a == "--version") {
+      version = true;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--data-dir") {

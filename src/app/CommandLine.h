@@ -20,6 +20,7 @@ struct CommandLine {
   std::string serverPort;  // "8080"
   bool levels = false;
   bool help = false;
+  bool version = false;
 
   // Parses argv; on a bad flag returns false with a message.
   bool Parse(int argc, char** argv, std::string* error);

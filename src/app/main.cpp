@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "CorvaleVersion.h"
 #include "app/CommandLine.h"
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
@@ -14,6 +15,8 @@
 #include "runtime/Random.h"
 #include "runtime/Renderer.h"
 #include "runtime/Storage.h"
+#include "runtime/UITransform.h"
+#include "runtime/Window.h"
 #include "shell/AppConstant.h"
 #include "shell/GameApp.h"
 
@@ -59,6 +62,10 @@ int Run(int argc, char** argv) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
   }
+  if (cl.version) {
+    std::printf("corvale %s\n", CORVALE_VERSION);
+    return 0;
+  }
   if (!GameApp::CheckAssets(&error)) {
     std::fprintf(stderr, "corvale-game: %s\n", error.c_str());
     return 1;
@@ -96,8 +103,20 @@ int Run(int argc, char** argv) {
   }
   rt::EngineOptions opt;
   opt.backend = headless ? (wantsPictures ? rt::Backend::Software : rt::Backend::None) : rt::Backend::Window;
-  opt.width = cl.width ? cl.width : (headless ? 720 : 450);
-  opt.height = cl.height ? cl.height : (headless ? 1280 : 800);
+  // The size asked for, else the window as the player left it, else the default.
+  opt.width = cl.width;
+  opt.height = cl.height;
+  if (!cl.width && !cl.levels && cl.sheet.empty())
+    if (auto placed = rt::WindowMemory::Load()) {
+      opt.width = placed->width;
+      opt.height = placed->height;
+      opt.x = placed->x;
+      opt.y = placed->y;
+      opt.fullscreen = placed->fullscreen;
+    }
+  opt.rememberWindow = !cl.levels && cl.sheet.empty();
+  // The game keeps its portrait shape in a wider window.
+  opt.widestShape = rt::UILayout::kReferenceWidth / rt::UILayout::kReferenceHeight;
   rt::Engine& engine = rt::Engine::Create(opt);
   if (opt.backend != rt::Backend::None && !engine.renderer()) return 1;
   engine.frameHooks.push_back([] { rt::Http::Poll(); });

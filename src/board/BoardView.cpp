@@ -63,8 +63,8 @@ void BoardView::PlaceTopTips() {
     double hintY = mCamera->ScreenToWorld(rt::UILayout::ScreenCenter(ndTopUIHint)).y;
     double targetY = (fenceTop + hintY) / 2;
     double currentY = mCamera->ScreenToWorld(rt::UILayout::ScreenCenter(ndTopTips)).y;
-    // World units to canvas units through screen pixels.
-    double canvasPerWorld = mCamera->PixelsPerUnit() * rt::UILayout::CanvasScale();
+    // World units to canvas units through screen pixels (CanvasScale is pixels per canvas unit).
+    double canvasPerWorld = mCamera->PixelsPerUnit() / rt::UILayout::CanvasScale();
     ndTopTips->localPosition.y += static_cast<float>((targetY - currentY) * canvasPerWorld);
   }
 }

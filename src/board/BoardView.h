@@ -91,11 +91,12 @@ class BoardView {
   void SetElementMaps(const BrickConfig& brick, const ElementDetailConfig* detail, ElementView* view);
   void SetElementMap(int x, int y, ElementView* view);
   void UpdateSortingOrder(ElementView* view, int row);
+  // The level's tips midway between the board's fence and the hint above; again after a resize.
+  void PlaceTopTips();
 
  private:
   void BuildFloor();
   void BuildFence();
-  void PlaceTopTips();
   const rt::Sprite* KindSprite(const ElementDetailConfig* detail);
 
   const LevelConfig& level_;

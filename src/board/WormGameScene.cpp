@@ -28,12 +28,8 @@ constexpr const char* kGameScene = "GameScene";
 
 void WormGameScene::Awake() {
   if (!board.mCamera) board.mCamera = rt::Camera::main();
-  if (rt::Camera* camera = board.mCamera) {
-    rt::Engine& e = rt::Engine::Get();
-    // Always 7.2 world units across: the board's width.
-    camera->orthographicSize =
-        (static_cast<float>(e.ScreenHeight()) / static_cast<float>(e.ScreenWidth())) / 1.7777778f * 6.4f;
-  }
+  // The board's width, whatever the screen's shape.
+  if (rt::Camera* camera = board.mCamera) camera->unitsAcross = rt::ui::kCameraUnitsAcross;
 }
 
 void WormGameScene::Start() {
@@ -55,7 +51,16 @@ std::optional<rt::InputScript::Board> WormGameScene::BoardOnScreen() const {
   return rt::InputScript::Board{config.width, config.height, [this](int x, int y) { return CellToScreen(x, y); }};
 }
 
-void WormGameScene::Update(float deltaSeconds) { stakes.Update(deltaSeconds); }
+void WormGameScene::Update(float deltaSeconds) {
+  // A resized window: the tips go back between the board and the bar above it.
+  rt::Engine& e = rt::Engine::Get();
+  if (started_ && (e.ScreenWidth() != shownWidth_ || e.ScreenHeight() != shownHeight_)) {
+    if (shownWidth_ > 0) board.PlaceTopTips();
+    shownWidth_ = e.ScreenWidth();
+    shownHeight_ = e.ScreenHeight();
+  }
+  stakes.Update(deltaSeconds);
+}
 
 void WormGameScene::OnDestroy() {
   if (AudioPlayer::HasInstance()) {

@@ -97,4 +97,5 @@ class WormGameScene : public rt::Component, public rt::TouchableBoard {
   void MaybeShowRate();
 
   bool started_ = false;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the screen the layout was made for
 };

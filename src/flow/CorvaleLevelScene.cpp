@@ -1,6 +1,7 @@
 #include "flow/CorvaleLevelScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/LevelsMan.h"
 #include "config/ConfigMan.h"
@@ -119,6 +120,16 @@ void CorvaleLevelScene::OnEndDrag(Vec2 screen) {
   float dx = (screen.x - dragStart_.x) * UILayout::CanvasScale();
   if (dx > kSwipeDistance && leftButton->IsInteractable()) LeftClicked();
   if (dx < -kSwipeDistance && rightButton->IsInteractable()) RightClicked();
+}
+
+bool CorvaleLevelScene::OnWheel(Vec2, Vec2 notches) {
+  wheelNotches_ += notches.x - notches.y;
+  if (std::fabs(wheelNotches_) < 1) return true;
+  const bool next = wheelNotches_ > 0;
+  wheelNotches_ = 0;
+  UIButton* arrow = next ? rightButton : leftButton;
+  if (arrow && arrow->IsInteractable()) next ? RightClicked() : LeftClicked();
+  return true;
 }
 
 void CorvaleLevelScene::OnDestroy() {

@@ -14,7 +14,7 @@ class UIText;
 class CorvaleLevelItemComponent;
 
 // The level list in pages of eight buttons, four rows of two; arrows or a swipe turn the page.
-class CorvaleLevelScene : public rt::Component, public rt::UIDragHandler {
+class CorvaleLevelScene : public rt::Component, public rt::UIDragHandler, public rt::UIWheelHandler {
  public:
   static constexpr int32_t ROW_COUNT = 4;
   static constexpr int32_t COL_COUNT = 2;
@@ -47,10 +47,13 @@ class CorvaleLevelScene : public rt::Component, public rt::UIDragHandler {
 
   void OnBeginDrag(rt::Vec2 screen) override;
   void OnEndDrag(rt::Vec2 screen) override;
+  // The wheel turns the page as the arrows do: down to the next, up to the one before.
+  bool OnWheel(rt::Vec2 screen, rt::Vec2 notches) override;
 
   // Builds the scene's view (the level list's paged form).
   static void BuildScene();
 
  private:
   rt::Vec2 dragStart_;
+  float wheelNotches_ = 0;
 };

@@ -14,14 +14,12 @@
 #include "runtime/Engine.h"
 #include "runtime/Hash.h"
 #include "runtime/Json.h"
+#include "CorvaleVersion.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/SystemInfo.h"
 
-#ifndef CORVALE_VERSION
-#define CORVALE_VERSION "0.0.0"
-#endif
 
 namespace platform {
 namespace {

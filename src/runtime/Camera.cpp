@@ -23,13 +23,25 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-float Camera::PixelsPerUnit() const {
-  return Engine::Get().ScreenHeight() / (2.0f * orthographicSize);
+float Camera::OrthographicSize() const {
+  Engine& e = Engine::Get();
+  if (unitsAcross > 0) return unitsAcross / 2 * static_cast<float>(e.ScreenHeight()) / e.ScreenWidth();
+  return orthographicSize;
 }
+
+namespace {
+double Ppu(const Camera& c) {
+  Engine& e = Engine::Get();
+  if (c.unitsAcross > 0) return static_cast<double>(e.ScreenWidth()) / c.unitsAcross;
+  return static_cast<double>(e.ScreenHeight()) / (2.0 * c.orthographicSize);
+}
+}  // namespace
+
+float Camera::PixelsPerUnit() const { return static_cast<float>(Ppu(*this)); }
 
 Vec3 Camera::ScreenToWorld(Vec2 s) const {
   Engine& e = Engine::Get();
-  double ppu = static_cast<double>(e.ScreenHeight()) / (2.0 * orthographicSize);
+  double ppu = Ppu(*this);
   Vec3 cam = node()->WorldPosition();
   double wx = cam.x + (s.x - e.ScreenWidth() / 2.0) / ppu;
   double wy = cam.y - (s.y - e.ScreenHeight() / 2.0) / ppu;

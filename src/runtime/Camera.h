@@ -4,10 +4,14 @@
 
 namespace rt {
 
-// Orthographic camera: orthographicSize is half the visible height in world units.
+// Orthographic camera: orthographicSize is half the visible height in world units, unless
+// unitsAcross fixes the visible width instead (the height then follows the screen's shape).
 class Camera : public Component {
  public:
   float orthographicSize = 6.4f;
+  float unitsAcross = 0;
+  // Half the visible height now.
+  float OrthographicSize() const;
   Color background = Color::Rgb(120, 190, 110);
   void Awake() override;
   void OnDestroy() override;

@@ -35,6 +35,7 @@ bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::Shutdown() {
   if (!g_engine) return;
+  g_engine->window_->Flush();
   // The engine stays reachable while components tear down.
   g_engine->Teardown();
   EventSystem::Reset();
@@ -72,9 +73,30 @@ void Engine::Teardown() {
   scheduler_.Clear();
 }
 
+namespace {
+WindowPlacement StartPlacement(const EngineOptions& o) {
+  WindowPlacement p;
+  p.x = o.x;
+  p.y = o.y;
+  p.width = o.width;
+  p.height = o.height;
+  if (p.width <= 0 || p.height <= 0) {
+    bool window = o.backend == Backend::Window;
+    p.width = window ? EngineOptions::kDefaultWindow[0] : EngineOptions::kDefaultFrame[0];
+    p.height = window ? EngineOptions::kDefaultWindow[1] : EngineOptions::kDefaultFrame[1];
+  }
+  p.fullscreen = o.fullscreen && o.backend != Backend::Window;  // a window goes full screen once open
+  return p;
+}
+}  // namespace
+
 Engine::Engine(const EngineOptions& options)
-    : options_(options), screenW_(options.width), screenH_(options.height),
-      tweens_(std::make_unique<TweenManager>()) {}
+    : options_(options), tweens_(std::make_unique<TweenManager>()) {
+  window_ = std::make_unique<Window>(*this, StartPlacement(options_), options_.rememberWindow, options_.displayWidth,
+                                     options_.displayHeight);
+  const WindowPlacement& p = window_->placement();
+  SetScreenSize(p.fullscreen ? options_.displayWidth : p.width, p.fullscreen ? options_.displayHeight : p.height);
+}
 
 // Reached without Shutdown (an engine that was never shut down): the nodes go while every member
 // is still there.
@@ -175,8 +197,9 @@ int64_t Engine::WallMillis() const {
 }
 
 void Engine::SetScreenSize(int w, int h) {
-  screenW_ = std::max(1, w);
-  screenH_ = std::max(1, h);
+  windowW_ = std::max(1, w);
+  windowH_ = std::max(1, h);
+  view_ = ViewRect(windowW_, windowH_, options_.widestShape);
 }
 
 namespace {
@@ -230,6 +253,7 @@ void Engine::Step(int64_t dtMicros) {
   inFrame_ = false;
   FreeGraveyard();
   if (renderer_) renderer_->Render(*this);
+  window_->Update();
 }
 
 void Engine::Advance(double seconds, int64_t frameMicros) {

@@ -9,6 +9,8 @@
 #include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/Scheduler.h"
+#include "runtime/SideFill.h"
+#include "runtime/Window.h"
 
 namespace rt {
 
@@ -19,10 +21,27 @@ enum class Backend { Window, Software, None };
 
 struct EngineOptions {
   Backend backend = Backend::None;
-  int width = 720;   // window or frame size in pixels
+  // Window size in window units, or headless frame size in pixels; 0 x 0 opens a window of
+  // kDefaultWindow scaled to the display (headless: kDefaultFrame).
+  int width = 720;
   int height = 1280;
+  // Window backend: where it opens (WindowPlacement::kSystemPlaced: where the system puts it).
+  int x = WindowPlacement::kSystemPlaced;
+  int y = WindowPlacement::kSystemPlaced;
+  bool fullscreen = false;
+  // A window wider than this shape (width / height) shows the game in a centred column of it
+  // with the sides filled; 0: the game fills any window.
+  float widestShape = 0;
+  // The player's changes to the window are stored for the next run (WindowMemory).
+  bool rememberWindow = false;
+  // Headless: the display a full-screen frame fills.
+  int displayWidth = 1920;
+  int displayHeight = 1080;
   std::string title = "Corvale";
   int64_t startWallMillis = 1798000000000;  // headless wall clock at game time 0
+
+  static constexpr int kDefaultWindow[2] = {450, 800};
+  static constexpr int kDefaultFrame[2] = {720, 1280};
 };
 
 using SceneBuilder = std::function<void()>;
@@ -83,10 +102,22 @@ class Engine {
   Input& input() { return input_; }
   Renderer* renderer() { return renderer_.get(); }
 
-  // Screen size in pixels (window or headless frame).
-  int ScreenWidth() const { return screenW_; }
-  int ScreenHeight() const { return screenH_; }
+  // The game's screen in pixels: the part of the window (or headless frame) it shows. Touches,
+  // the canvas and the camera all measure from its top-left corner.
+  int ScreenWidth() const { return view_.w; }
+  int ScreenHeight() const { return view_.h; }
+  // The whole window (or frame) in pixels, and where the game's screen is in it.
+  int WindowWidth() const { return windowW_; }
+  int WindowHeight() const { return windowH_; }
+  const PixelRect& view() const { return view_; }
+  Vec2 WindowToScreen(Vec2 windowPixels) const {
+    return {windowPixels.x - view_.x, windowPixels.y - view_.y};
+  }
+  // The window's (or frame's) size in pixels changed.
   void SetScreenSize(int w, int h);
+  // What fills the window beside the game's screen.
+  SideFill sideFill;
+  Window& window() { return *window_; }
 
   // One frame of dtMicros: time advances (timers and tweens at their own instants), components
   // start and update, pending scene loads happen, then the frame is drawn.
@@ -125,7 +156,9 @@ class Engine {
   float delta_ = 0;
   int64_t frames_ = 0;
   size_t lastComponentCount_ = 0;
-  int screenW_ = 720, screenH_ = 1280;
+  int windowW_ = 720, windowH_ = 1280;
+  PixelRect view_{0, 0, 720, 1280};
+  std::unique_ptr<Window> window_;
   Scheduler scheduler_;
   std::unique_ptr<TweenManager> tweens_;
   Input input_;

@@ -62,6 +62,19 @@ Node* FindDragUp(Node* n, UIDragHandler** out) {
   return nullptr;
 }
 
+template <typename T>
+T* Handler(Node* n) {
+  for (auto& c : n->components())
+    if (auto* h = dynamic_cast<T*>(c.get())) return h;
+  return nullptr;
+}
+
+void CollectWheelHandlers(Node& n, std::vector<Node*>& out) {
+  if (n.destroyed() || !n.activeSelf()) return;
+  if (Handler<UIWheelHandler>(&n)) out.push_back(&n);
+  for (size_t i = 0; i < n.children().size(); ++i) CollectWheelHandlers(*n.children()[i], out);
+}
+
 bool IsAncestorOrSelf(const Node* anc, const Node* n) {
   for (; n; n = n->parent())
     if (n == anc) return true;
@@ -107,7 +120,34 @@ bool EventSystem::IsPointerOverUI(int fingerId) {
   return false;
 }
 
+UIButton* EventSystem::TappableButton(const std::string& name) {
+  UIButton* found = nullptr;
+  Engine::Get().VisitAll([&](Node& n) {
+    if (found || n.destroyed() || !n.activeInHierarchy() || n.name != name) return;
+    auto* b = n.GetComponent<UIButton>();
+    if (!b || !b->IsInteractable()) return;
+    Node* hit = Raycast(UILayout::ScreenCenter(&n));
+    if (hit && IsAncestorOrSelf(&n, hit)) found = b;
+  });
+  return found;
+}
+
+bool EventSystem::Wheel(Vec2 screen, Vec2 notches) {
+  if (Node* hit = Raycast(screen)) {
+    for (Node* n = hit; n; n = n->parent())
+      if (auto* h = Handler<UIWheelHandler>(n); h && BlocksRaycasts(n) && h->OnWheel(screen, notches)) return true;
+    return false;
+  }
+  std::vector<Node*> handlers;
+  for (Node* canvas : CanvasesInDrawOrder()) CollectWheelHandlers(*canvas, handlers);
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
+    if (UILayout::ContainsScreenPoint(*it, screen) && InsideMasks(*it, screen) && BlocksRaycasts(*it))
+      if (Handler<UIWheelHandler>(*it)->OnWheel(screen, notches)) return true;
+  return false;
+}
+
 void EventSystem::Process() {
+  for (const WheelTurn& w : Engine::Get().input().wheelTurns()) Wheel(w.position, w.notches);
   auto& presses = Presses();
   for (const Touch& t : Engine::Get().input().touches()) {
     if (t.phase == TouchPhase::Began) {

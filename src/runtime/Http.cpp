@@ -10,11 +10,9 @@
 #include <map>
 #include <memory>
 
+#include "CorvaleVersion.h"
 #include "runtime/Log.h"
 
-#ifndef CORVALE_VERSION
-#define CORVALE_VERSION "0"
-#endif
 
 namespace rt {
 namespace {

@@ -1,10 +1,14 @@
 #include "runtime/Input.h"
 
+#include <SDL2/SDL_keyboard.h>
+
 #include <algorithm>
+#include <cctype>
 
 namespace rt {
 
 void Input::PointerDown(int fingerId, Vec2 pos) {
+  if (fingerId == 0) pointer_ = pos;
   for (auto& r : raws_)
     if (r.fingerId == fingerId && !r.ended) {
       r.pos = pos;
@@ -16,6 +20,7 @@ void Input::PointerDown(int fingerId, Vec2 pos) {
 }
 
 void Input::PointerMove(int fingerId, Vec2 pos) {
+  if (fingerId == 0) pointer_ = pos;
   for (auto& r : raws_)
     if (r.fingerId == fingerId && r.down && !r.ended) {
       if (!(r.pos == pos)) r.moved = true;
@@ -46,9 +51,45 @@ bool Input::GetKeyUp(Key key) const {
   return false;
 }
 
+
+std::optional<KeyPress> KeyPress::FromName(const std::string& name) {
+  KeyPress k;
+  std::string rest = name;
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (bool found = true; found;) {
+    found = false;
+    for (auto [prefix, flag] : {std::pair{"ctrl+", &k.ctrl}, {"shift+", &k.shift}, {"alt+", &k.alt}}) {
+      std::string p = prefix;
+      if (rest.size() > p.size() && lower(rest.substr(0, p.size())) == p) {
+        *flag = true;
+        rest = rest.substr(p.size());
+        found = true;
+      }
+    }
+  }
+  SDL_Keycode code = SDL_GetKeyFromName(rest.c_str());
+  if (code == SDLK_UNKNOWN) return std::nullopt;
+  k.key = code;
+  return k;
+}
+
+void Input::KeyDown(const KeyPress& key) { pendingKeys_.push_back(key); }
+
+void Input::Wheel(Vec2 pos, Vec2 notches) {
+  pointer_ = pos;
+  pendingWheels_.push_back({pos, notches});
+}
+
 void Input::BeginFrame() {
   keysUp_ = std::move(pendingKeysUp_);
   pendingKeysUp_.clear();
+  keys_ = std::move(pendingKeys_);
+  pendingKeys_.clear();
+  wheels_ = std::move(pendingWheels_);
+  pendingWheels_.clear();
   // Drop touches that were reported as ended last frame.
   touches_.clear();
   std::vector<Raw> next;

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/Math.h"
@@ -16,6 +18,23 @@ struct Touch {
 // Keys a screen may answer besides text entry.
 enum class Key { Down };
 
+// A key pressed: its SDL key code (SDLK_ESCAPE, 'z', ...) and the modifiers held with it.
+struct KeyPress {
+  int key = 0;
+  bool ctrl = false, shift = false, alt = false;
+  bool operator==(const KeyPress&) const = default;
+  // "Escape", "ctrl+Z", "shift+Tab", "AC Back": SDL's key names, case aside, after any of
+  // "ctrl+", "shift+", "alt+"; none for a name SDL does not know.
+  static std::optional<KeyPress> FromName(const std::string& name);
+};
+
+// The mouse wheel turned over a point of the screen, in notches: y > 0 away from the player
+// (scroll up), x > 0 to the right.
+struct WheelTurn {
+  Vec2 position;
+  Vec2 notches;
+};
+
 // Touches of the current frame. A mouse pointer acts as finger 0 where the device has no touch
 // screen; real touches keep their own finger ids.
 class Input {
@@ -31,12 +50,22 @@ class Input {
   void PointerMove(int fingerId, Vec2 pos);
   void PointerUp(int fingerId, Vec2 pos);
   void PointerCancel(int fingerId);
-  // Called by the engine at the start of each frame: ended touches go, moved ones settle.
+  void KeyDown(const KeyPress& key);
+  void Wheel(Vec2 pos, Vec2 notches);
+  // Called by the engine at the start of each frame: ended touches go, moved ones settle; the
+  // keys and wheel turns since the last frame become this frame's.
   void BeginFrame();
   bool AnyPointerDown() const;
   // A key let go since the last frame (the backend reports it; scripts may too).
   void KeyReleased(Key key) { pendingKeysUp_.push_back(key); }
   bool GetKeyUp(Key key) const;
+
+  // Keys pressed and wheel turns since the last frame, in order.
+  const std::vector<KeyPress>& keyPresses() const { return keys_; }
+  const std::vector<WheelTurn>& wheelTurns() const { return wheels_; }
+  // The pointer's last place on the screen (the mouse, hovering or not).
+  Vec2 pointerPosition() const { return pointer_; }
+  void PointerHover(Vec2 pos) { pointer_ = pos; }
 
  private:
   struct Raw {
@@ -50,6 +79,9 @@ class Input {
   };
   std::vector<Raw> raws_;
   std::vector<Touch> touches_;
+  std::vector<KeyPress> pendingKeys_, keys_;
+  std::vector<WheelTurn> pendingWheels_, wheels_;
+  Vec2 pointer_;
   bool touchSupported_ = false;
   std::vector<Key> pendingKeysUp_;
   std::vector<Key> keysUp_;

@@ -1,5 +1,6 @@
 #include "runtime/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <chrono>
@@ -19,10 +20,16 @@
 #include "runtime/Renderer.h"
 #include "runtime/UIButton.h"
 #include "runtime/UIInputField.h"
+#include "runtime/Window.h"
 
 namespace rt {
 namespace {
-void Frame(int64_t frameMicros) { Engine::Get().Step(frameMicros); }
+// In a window the system's events (resizes, the close button) still come in between frames.
+void Frame(int64_t frameMicros) {
+  Engine& e = Engine::Get();
+  if (e.backend() == Backend::Window) e.PumpEvents();
+  e.Step(frameMicros);
+}
 
 // Every button under an active node, in drawing order (the last one is on top).
 void CollectButtons(Node& n, std::vector<UIButton*>& out) {
@@ -68,8 +75,8 @@ UIInputField* FindField(const std::string& name) {
 
 size_t Outstanding() { return Http::PendingCount() + Background::PendingCount(); }
 
-const std::set<std::string> kBuiltIn = {"cell", "drag", "click", "buttons", "type", "wait",
-                                        "wait-http", "shot", "expect-scene", "quit"};
+const std::set<std::string> kBuiltIn = {"cell", "drag", "click", "buttons", "type", "wait", "wait-http", "shot",
+                                        "key", "wheel", "resize", "move", "window", "expect-scene", "quit"};
 
 std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
@@ -191,7 +198,12 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
         return {2, where + "needs a number of seconds from 0 to " +
                        std::to_string(static_cast<long long>(kMaxWaitSeconds))};
       }
-      e.Advance(*s, frameMicros);
+      if (e.backend() == Backend::Window) {
+        const int64_t end = e.NowMicros() + SecondsToMicros(*s);
+        while (e.NowMicros() < end && !e.quitRequested()) Frame(std::min(frameMicros, end - e.NowMicros()));
+      } else {
+        e.Advance(*s, frameMicros);
+      }
     } else if (cmd == "type") {
       if (args.empty()) return {2, where + "needs a field name and the text"};
       UIInputField* field = FindField(args[0]);
@@ -233,6 +245,46 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
       if (args.size() != 1) return {2, where + "needs a file name"};
       if (!e.renderer()) return {2, where + "this run does not draw; shots need the drawing backend"};
       if (!e.renderer()->SavePng(e, args[0])) return {2, where + "cannot write " + args[0]};
+    } else if (cmd == "key") {
+      // The rest of the line: SDL's key names may hold spaces ("AC Back").
+      std::string name;
+      for (const std::string& a : args) name += (name.empty() ? "" : " ") + a;
+      std::optional<KeyPress> k = name.empty() ? std::nullopt : KeyPress::FromName(name);
+      if (!k) return {2, where + "needs a key, as SDL names it (Escape, Space, Return, F11, ctrl+Z)"};
+      if (!UIInputField::TakeKey(*k)) e.input().KeyDown(*k);
+      Frame(frameMicros);
+    } else if (cmd == "wheel") {
+      std::optional<float> notches = args.size() == 1 || args.size() == 3 ? Number<float>(args[0]) : std::nullopt;
+      if (!notches || !std::isfinite(*notches) || std::fabs(*notches) > 100)
+        return {2, where + "needs notches from -100 to 100 (up > 0), then optionally screen pixels X Y"};
+      Vec2 at{e.ScreenWidth() / 2.0f, e.ScreenHeight() / 2.0f};
+      if (args.size() == 3) {
+        auto x = Number<int>(args[1]), y = Number<int>(args[2]);
+        if (!x || !y) return {2, where + args[1] + " " + args[2] + " is not a point X Y (two whole numbers)"};
+        at = {static_cast<float>(*x), static_cast<float>(*y)};
+      }
+      e.input().Wheel(at, {0, *notches});
+      Frame(frameMicros);
+    } else if (cmd == "resize" || cmd == "move") {
+      auto x = args.size() == 2 ? Number<int>(args[0]) : std::nullopt;
+      auto y = args.size() == 2 ? Number<int>(args[1]) : std::nullopt;
+      bool sized = cmd == "resize";
+      if (!x || !y || (sized && (*x < Window::kMinSize || *x > Window::kMaxSize || *y < Window::kMinSize ||
+                                 *y > Window::kMaxSize)))
+        return {2, where + (sized ? "needs a size W H from 64 to 8192" : "needs a place X Y (whole numbers)")};
+      if (sized)
+        e.window().Resize(*x, *y);
+      else
+        e.window().Move(*x, *y);
+      Frame(frameMicros);
+    } else if (cmd == "window") {
+      if (!args.empty()) return {2, where + "takes no arguments"};
+      const WindowPlacement& p = e.window().placement();
+      out << "window: " << p.width << "x" << p.height;
+      if (p.x != WindowPlacement::kSystemPlaced) out << (p.x < 0 ? "" : "+") << p.x << (p.y < 0 ? "" : "+") << p.y;
+      out << (p.fullscreen ? " full screen" : " windowed") << "; screen " << e.ScreenWidth() << "x" << e.ScreenHeight()
+          << " at " << e.view().x << "," << e.view().y << '\n';
+      out.flush();
     } else if (cmd == "expect-scene") {
       if (args.size() != 1) return {2, where + "needs a scene name"};
       if (e.activeScene() != args[0])

@@ -14,7 +14,8 @@ class UIButton;
 
 // Drives the game as a person would, one command a line:
 //   cell X Y | drag X1 Y1 X2 Y2 ... | click NAME | buttons | type NAME TEXT | wait SECONDS |
-//   shot FILE | expect-scene NAME | wait-http [SECONDS] | quit
+//   shot FILE | key NAME | wheel NOTCHES [X Y] | resize W H | move X Y | window |
+//   expect-scene NAME | wait-http [SECONDS] | quit
 // and the commands the game adds. Lines starting with '#' and blank lines are skipped.
 class InputScript {
  public:

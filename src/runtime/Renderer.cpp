@@ -14,6 +14,7 @@
 #include "runtime/EventSystem.h"
 #include "runtime/Fonts.h"
 #include "runtime/Log.h"
+#include "runtime/SideFill.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UIInputField.h"
@@ -74,39 +75,10 @@ bool Renderer::Init(Engine& engine) {
   IMG_Init(IMG_INIT_PNG);
   if (!TTF_WasInit()) TTF_Init();
   Fonts::Check();
-  const auto& o = engine.options();
   if (engine.backend() == Backend::Window) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      LogError(std::string("cannot open a window: ") + SDL_GetError());
-      return false;
-    }
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-      LogError(std::string("cannot open a window: ") + SDL_GetError());
-      return false;
-    }
-    sdl_ = CreateWindowRenderer(window_);
-    if (!sdl_) {
-      LogError(std::string("cannot create a renderer: ") + SDL_GetError());
-      return false;
-    }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    engine.SetScreenSize(w, h);
-  } else {
-    // ARGB8888 is what SDL's blitters are fastest on.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) {
-      LogError(std::string("cannot create an off-screen picture: ") + SDL_GetError());
-      return false;
-    }
-    sdl_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!sdl_) {
-      LogError(std::string("cannot create a software renderer: ") + SDL_GetError());
-      return false;
-    }
-    engine.SetScreenSize(o.width, o.height);
+    if (!OpenWindow(engine)) return false;
+  } else if (!MakeFrame(engine.WindowWidth(), engine.WindowHeight())) {
+    return false;
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   targets_ = SDL_RenderTargetSupported(sdl_) == SDL_TRUE;
@@ -114,6 +86,79 @@ bool Renderer::Init(Engine& engine) {
   // A few screens' worth of panels and texts.
   pictures_.SetBudget(static_cast<size_t>(engine.ScreenWidth()) * engine.ScreenHeight() * 4 * 4);
   return true;
+}
+
+bool Renderer::OpenWindow(Engine& engine) {
+  const auto& o = engine.options();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogError(std::string("cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  WindowPlacement asked = engine.window().placement();
+  if (o.width <= 0 || o.height <= 0) asked.width = asked.height = 0;  // the default size, scaled to the display
+  WindowPlacement p = FitToDisplays(asked, EngineOptions::kDefaultWindow[0], EngineOptions::kDefaultWindow[1]);
+  auto at = [](int v) { return v == WindowPlacement::kSystemPlaced ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : v; };
+  window_ = SDL_CreateWindow(o.title.c_str(), at(p.x), at(p.y), p.width, p.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    LogError(std::string("cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, std::min(p.width, 180), std::min(p.height, 240));
+  sdl_ = CreateWindowRenderer(window_);
+  if (!sdl_) {
+    LogError(std::string("cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  Window& w = engine.window();
+  w.Attach(window_);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  if (p.x != WindowPlacement::kSystemPlaced) SDL_GetWindowPosition(window_, &p.x, &p.y);
+  p.fullscreen = false;
+  w.Opened(p);
+  if (o.fullscreen) w.SetFullscreen(true);
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+  engine.SetScreenSize(pw, ph);
+  return true;
+}
+
+bool Renderer::MakeFrame(int w, int h) {
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+  sdl_ = nullptr;
+  // ARGB8888 is what SDL's blitters are fastest on.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    LogError(std::string("cannot create an off-screen picture: ") + SDL_GetError());
+    return false;
+  }
+  sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!sdl_) {
+    LogError(std::string("cannot create a software renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool Renderer::ResizeFrame(int w, int h) {
+  if (window_) return false;
+  ClearTextures();
+  if (!MakeFrame(w, h)) return false;
+  targets_ = SDL_RenderTargetSupported(sdl_) == SDL_TRUE;
+  pictures_.SetRenderer(sdl_);
+  forceDraw_ = true;
+  ++generation_;
+  return true;
+}
+
+void Renderer::BeginView(const Engine& engine) {
+  const PixelRect& v = engine.view();
+  inView_ = v.x != 0 || v.y != 0 || v.w != engine.WindowWidth() || v.h != engine.WindowHeight();
+  view_ = v;
+  // The game's drawing never reaches past its part of the window.
+  SetClip(std::nullopt);
 }
 
 Renderer::~Renderer() {
@@ -179,12 +224,17 @@ void Renderer::Record(Engine& engine) {
   clear.fixed = true;
   clear.r = U8(bg.r), clear.g = U8(bg.g), clear.b = U8(bg.b), clear.a = 255;
   Push(clear);
+  // Beside the game's screen, then the game, offset into its part of the window.
+  DrawSideFill(*this, engine);
+  BeginView(engine);
+  for (DrawCommand& c : list_) c.fixed = true;  // as lasting as the clear
   auto canvases = EventSystem::CanvasesInDrawOrder();
   for (Node* c : canvases)
     if (c->GetComponent<Canvas>()->mode == Canvas::Mode::Background) DrawCanvas(*c);
   DrawWorld(engine);
   for (Node* c : canvases)
     if (c->GetComponent<Canvas>()->mode == Canvas::Mode::Overlay) DrawCanvas(*c);
+  inView_ = false;
   pictures_.EndFrame();
 }
 
@@ -350,7 +400,7 @@ std::vector<uint32_t> Renderer::ReadPixels() {
 bool Renderer::SavePng(Engine& engine, const std::string& path) {
   DrawFrame(engine);
   SDL_RenderFlush(sdl_);
-  int w = engine.ScreenWidth(), h = engine.ScreenHeight();
+  int w = engine.WindowWidth(), h = engine.WindowHeight();
   SDL_Surface* shot = surface_;
   bool owned = false;
   if (window_) {
@@ -374,43 +424,51 @@ void Renderer::PumpEvents(Engine& engine) {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  // Window units to pixels (more than one on a high-density display), then to the game's screen.
   float sx = static_cast<float>(ow) / std::max(1, ww), sy = static_cast<float>(oh) / std::max(1, wh);
+  auto mouse = [&](int x, int y) { return engine.WindowToScreen({x * sx, y * sy}); };
+  auto finger = [&](float x, float y) { return engine.WindowToScreen({x * ow, y * oh}); };
   Input& in = engine.input();
+  Window& window = engine.window();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT: engine.RequestQuit(); break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          in.PointerDown(0, {ev.button.x * sx, ev.button.y * sy});
+          in.PointerDown(0, mouse(ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (ev.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, {ev.motion.x * sx, ev.motion.y * sy});
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) in.PointerMove(0, mouse(ev.motion.x, ev.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          in.PointerUp(0, {ev.button.x * sx, ev.button.y * sy});
+          in.PointerUp(0, mouse(ev.button.x, ev.button.y));
         break;
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        in.Wheel(mouse(ev.wheel.mouseX, ev.wheel.mouseY), {ev.wheel.preciseX * dir, ev.wheel.preciseY * dir});
+        break;
+      }
       case SDL_FINGERDOWN:
         in.SetTouchSupported(true);
-        in.PointerDown(static_cast<int>(ev.tfinger.fingerId) + 1, {ev.tfinger.x * ow, ev.tfinger.y * oh});
+        in.PointerDown(static_cast<int>(ev.tfinger.fingerId) + 1, finger(ev.tfinger.x, ev.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        in.PointerMove(static_cast<int>(ev.tfinger.fingerId) + 1, {ev.tfinger.x * ow, ev.tfinger.y * oh});
+        in.PointerMove(static_cast<int>(ev.tfinger.fingerId) + 1, finger(ev.tfinger.x, ev.tfinger.y));
         break;
       case SDL_FINGERUP:
-        in.PointerUp(static_cast<int>(ev.tfinger.fingerId) + 1, {ev.tfinger.x * ow, ev.tfinger.y * oh});
+        in.PointerUp(static_cast<int>(ev.tfinger.fingerId) + 1, finger(ev.tfinger.x, ev.tfinger.y));
         break;
       case SDL_TEXTINPUT: UIInputField::TypeText(ev.text.text); break;
-      case SDL_KEYDOWN:
-        switch (ev.key.keysym.sym) {
-          case SDLK_BACKSPACE: UIInputField::Backspace(); break;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER: UIInputField::SubmitFocused(); break;
-          case SDLK_ESCAPE: UIInputField::CancelFocused(); break;
-          default: break;
-        }
+      case SDL_KEYDOWN: {
+        const Uint16 mod = ev.key.keysym.mod;
+        KeyPress key{ev.key.keysym.sym, (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0};
+        // A text field being edited takes its keys (held ones repeating); the game gets the rest.
+        if (!UIInputField::TakeKey(key) && !ev.key.repeat) in.KeyDown(key);
         break;
+      }
       case SDL_KEYUP:
         if (ev.key.keysym.sym == SDLK_DOWN) in.KeyReleased(Key::Down);
         break;
@@ -424,10 +482,15 @@ void Renderer::PumpEvents(Engine& engine) {
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_EXPOSED: Invalidate(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+            SDL_GetWindowSize(window_, &ww, &wh);
+            sx = static_cast<float>(ow) / std::max(1, ww), sy = static_cast<float>(oh) / std::max(1, wh);
             engine.SetScreenSize(ow, oh);
+            window.Resized(ww, wh);
             ClearTextures();
             break;
+          case SDL_WINDOWEVENT_MOVED: window.Moved(ev.window.data1, ev.window.data2); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             if (engine.onApplicationPause) engine.onApplicationPause(true);
@@ -582,16 +645,25 @@ void Renderer::FillRect(Vec2 center, Vec2 size, Color color) {
 
 void Renderer::SetClip(const std::optional<Rect>& r) {
   int rect[4] = {0, 0, 0, 0};
+  bool clipped = r.has_value();
   if (r)
     rect[0] = static_cast<int>(r->x), rect[1] = static_cast<int>(r->y), rect[2] = static_cast<int>(std::ceil(r->w)),
     rect[3] = static_cast<int>(std::ceil(r->h));
+  if (inView_) {
+    // The game's rectangles, moved to its part of the window and kept within it.
+    if (!clipped) rect[2] = view_.w, rect[3] = view_.h;
+    int x0 = std::max(0, rect[0]), y0 = std::max(0, rect[1]);
+    int x1 = std::min(view_.w, rect[0] + rect[2]), y1 = std::min(view_.h, rect[1] + rect[3]);
+    rect[0] = view_.x + x0, rect[1] = view_.y + y0, rect[2] = std::max(0, x1 - x0), rect[3] = std::max(0, y1 - y0);
+    clipped = true;
+  }
   // Only changes go into the list.
-  if (recordedClip_ == r.has_value() && std::equal(rect, rect + 4, recordedClipRect_)) return;
-  recordedClip_ = r.has_value();
+  if (recordedClip_ == clipped && std::equal(rect, rect + 4, recordedClipRect_)) return;
+  recordedClip_ = clipped;
   std::copy(rect, rect + 4, recordedClipRect_);
   DrawCommand c;
   c.op = DrawCommand::Op::Clip;
-  c.hasSrc = r.has_value();
+  c.hasSrc = clipped;
   c.sx = rect[0], c.sy = rect[1], c.sw = rect[2], c.sh = rect[3];
   Push(c);
 }

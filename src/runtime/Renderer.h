@@ -10,6 +10,7 @@
 #include "runtime/Math.h"
 #include "runtime/PictureCache.h"
 #include "runtime/Resources.h"
+#include "runtime/Window.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,6 +59,8 @@ class Renderer {
   bool SavePng(Engine& engine, const std::string& path);
   void PumpEvents(Engine& engine);
   bool isWindow() const { return window_ != nullptr; }
+  // Headless: a new frame of this size (drawn pictures are made again at the new scale).
+  bool ResizeFrame(int w, int h);
 
   // Primitives in screen pixels (origin top-left); rotation in degrees, counter-clockwise.
   void DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float rotation, bool flipX, bool flipY, Color color);
@@ -70,6 +73,8 @@ class Renderer {
   Vec2 MeasureText(const std::string& text, int pixelSize, bool bold);
 
  private:
+  bool OpenWindow(Engine& engine);
+  bool MakeFrame(int w, int h);
   SDL_Texture* TextureFor(const Sprite* sprite, float rasterScale, float* usedScale);
   SDL_Texture* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h);
   void Record(Engine& engine);
@@ -82,7 +87,12 @@ class Renderer {
   void ClearTexts();
   SDL_Texture* KeptTexture(int w, int h);
   void DropKept(size_t keep);
-  void Push(const DrawCommand& c) { list_.push_back(c); }
+  // Game drawing from here on lands in the engine's view of the window (the side fill is before).
+  void BeginView(const Engine& engine);
+  void Push(DrawCommand c) {
+    if (inView_ && c.op != DrawCommand::Op::Clip) c.dx += view_.x, c.dy += view_.y;
+    list_.push_back(c);
+  }
   void PushCopy(SDL_Texture* tex, const int* src, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
                 uint8_t a);
   uint64_t generation() const { return generation_ + pictures_.destroyed(); }
@@ -97,6 +107,8 @@ class Renderer {
   PictureCache pictures_;
   std::string key_;  // scratch for picture keys
 
+  bool inView_ = false;  // recording the game's part of a wider window
+  PixelRect view_;
   bool caching_ = true;
   bool targets_ = false;  // the renderer draws into textures
   bool forceDraw_ = true;

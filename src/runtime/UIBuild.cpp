@@ -17,9 +17,7 @@ Camera* MakeCamera(const std::string& name, Color background) {
   Node* n = Engine::Get().CreateNode(name);
   auto* cam = n->AddComponent<Camera>();
   cam->background = background;
-  Engine& e = Engine::Get();
-  // Always 7.2 world units across.
-  cam->orthographicSize = (static_cast<float>(e.ScreenHeight()) / e.ScreenWidth()) / 1.7777778f * 6.4f;
+  cam->unitsAcross = kCameraUnitsAcross;
   return cam;
 }
 

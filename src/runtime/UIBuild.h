@@ -25,7 +25,9 @@ constexpr Vec2 kBottomRight{1.0f, 0.0f};
 
 // A canvas root node (scene root when parent is null).
 Node* MakeCanvas(const std::string& name, int sortingOrder = 0, Node* parent = nullptr);
-// A camera root node showing `worldWidth` units across.
+// A camera root node showing kCameraUnitsAcross world units across.
+// World units a scene camera shows across the screen, whatever its shape.
+inline constexpr float kCameraUnitsAcross = 7.2f;
 Camera* MakeCamera(const std::string& name, Color background);
 // An empty UI node anchored at `anchor` of its parent, its pivot at `pos` from it.
 Node* Rect(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);

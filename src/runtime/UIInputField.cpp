@@ -1,5 +1,7 @@
 #include "runtime/UIInputField.h"
 
+#include <SDL2/SDL_keycode.h>
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -191,6 +193,14 @@ bool UIInputField::CancelFocused() {
   UIInputField* f = focused();
   if (!f) return false;
   f->EndEdit(true);
+  return true;
+}
+
+bool UIInputField::TakeKey(const KeyPress& key) {
+  if (!focused()) return false;
+  if (key.key == SDLK_BACKSPACE) Backspace();
+  if (key.key == SDLK_RETURN || key.key == SDLK_KP_ENTER) SubmitFocused();
+  if (key.key == SDLK_ESCAPE || key.key == SDLK_AC_BACK) CancelFocused();
   return true;
 }
 

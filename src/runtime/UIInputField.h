@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/Input.h"
 #include <functional>
 #include <string>
 
@@ -55,6 +56,9 @@ class UIInputField : public Component {
   static bool SubmitFocused();
   // Escape: puts back the text the field had when it got the focus, then ends editing.
   static bool CancelFocused();
+  // A key while a field has the focus is the field's (Backspace, Enter, Escape act on it);
+  // false when no field has the focus and the key is the game's.
+  static bool TakeKey(const KeyPress& key);
 
  private:
   std::string Filter(const std::string& value) const;

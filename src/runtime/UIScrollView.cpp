@@ -109,6 +109,15 @@ void UIScrollView::ScrollBy(Vec2 delta) {
   Notify();
 }
 
+bool UIScrollView::OnWheel(Vec2, Vec2 notches) {
+  if (!content || dragging_ || (!horizontal && !vertical)) return false;
+  Vec2 delta{0, 0};
+  if (vertical) delta.y = -notches.y * wheelStep;
+  if (horizontal) delta.x = -(vertical ? notches.x : notches.x - notches.y) * wheelStep;
+  ScrollBy(delta);
+  return true;
+}
+
 void UIScrollView::ScrollTo(const Node* child) {
   if (!content || !child) return;
   UIFrame vf = UILayout::FrameOf(node());

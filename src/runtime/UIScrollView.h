@@ -15,9 +15,11 @@ class Node;
 // drags around. Let go, the content keeps its speed and slows down; pulled past an edge it
 // springs back. All motion runs on the game clock and ends the same whatever the frame size.
 // Buttons inside still click on a tap; a touch that moves becomes a drag (EventSystem).
-class UIScrollView : public Component, public UIDragHandler {
+class UIScrollView : public Component, public UIDragHandler, public UIWheelHandler {
  public:
   enum class Movement { Elastic, Clamped };
+  // Viewport units one notch of the mouse wheel scrolls.
+  float wheelStep = 150;
 
   Node* content = nullptr;  // a direct child; its rectangle is the scrollable area
   bool horizontal = false;
@@ -34,6 +36,9 @@ class UIScrollView : public Component, public UIDragHandler {
   void OnBeginDrag(Vec2 screen) override;
   void OnDrag(Vec2 screen, Vec2 screenDelta) override;
   void OnEndDrag(Vec2 screen) override;
+  // The wheel scrolls by wheelStep a notch, within the edges; on a view that scrolls only
+  // sideways the up-down wheel scrolls it too.
+  bool OnWheel(Vec2 screen, Vec2 notches) override;
 
   // 0..1 per axis: x 0 shows the left edge, y 1 shows the top edge. Content no larger than the
   // viewport on an axis sits at its left / top and reads 0 / 1 there.

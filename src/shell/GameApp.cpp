@@ -23,8 +23,10 @@
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
+#include "runtime/Resources.h"
 #include "shell/AppConstant.h"
 #include "shell/GamePrepare.h"
+#include "shell/KeyboardShortcuts.h"
 #include "shell/LoadingScene.h"
 
 void GameApp::Register() {
@@ -41,6 +43,11 @@ void GameApp::Register() {
 bool GameApp::Start(const Options& options) {
   Register();
   rt::Engine& engine = rt::Engine::Get();
+  // Beside the game in a wider window the meadow goes on, darker.
+  engine.sideFill.color = rt::Color::Rgb(95, 156, 74);
+  engine.sideFill.tile = rt::Resources::GetSprite("Corvale/UI", "side_fill");
+  engine.sideFill.tileSize = 256;
+  KeyboardShortcuts::Install();
   if (options.scene.empty() || options.scene == LoadingScene::kSceneName) {
     engine.LoadScene(LoadingScene::kSceneName);
     return true;

@@ -81,6 +81,22 @@ void PageView::Update(float deltaSeconds) {
   if (done) stopMove = true;
 }
 
+bool PageView::OnWheel(rt::Vec2, rt::Vec2 notches) {
+  if (!horizontal || isDrag || posList.empty()) return false;
+  wheelNotches_ += notches.x - notches.y;
+  if (std::fabs(wheelNotches_) < 1) return true;
+  const int step = wheelNotches_ > 0 ? 1 : -1;
+  wheelNotches_ = 0;
+  const int from = std::max(0, currentPageIndex);
+  const int index = std::clamp(from + step, 0, GetMaxPageCount() - 1);
+  if (index != currentPageIndex) ChangePage(index);
+  targethorizontal = posList[index];
+  startTime = 0;
+  glideMicros_ = 0;
+  stopMove = false;
+  return true;
+}
+
 void PageView::pageTo(int index) {
   if (index < 0 || index >= GetMaxPageCount()) return;
   targethorizontal = posList[index];

@@ -38,6 +38,8 @@ class PageView : public rt::UIScrollView {
   void OnBeginDrag(rt::Vec2 screen) override;
   void OnEndDrag(rt::Vec2 screen) override;
   void Update(float deltaSeconds) override;
+  // A notch down (or right) glides to the next page, up (or left) to the one before.
+  bool OnWheel(rt::Vec2 screen, rt::Vec2 notches) override;
 
   // Jumps to a page at once; outside 0..pages-1 nothing happens.
   void pageTo(int index);
@@ -48,4 +50,5 @@ class PageView : public rt::UIScrollView {
  private:
   void ChangePage(int index);
   int64_t glideMicros_ = 0;  // frame times summed exactly
+  float wheelNotches_ = 0;   // a touchpad's fractions of a notch, until they make one
 };

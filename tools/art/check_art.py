@@ -29,7 +29,7 @@ SOUNDS = ["bg", "button", "add_diamonds", "get_items", "scatter_1", "right", "wr
 
 UI = ["white", "diamond", "carrot", "btn_green", "btn_orange", "btn_blue", "btn_grey",
       "btn_disabled", "panel", "panel_dark", "badge", "video", "lock", "tab_on", "tab_off", "dot_on",
-      "dot_off", "top_bar", "logo"] + [f"icon_{n}" for n in (
+      "dot_off", "top_bar", "logo", "side_fill"] + [f"icon_{n}" for n in (
           "run", "undo", "hint", "retry", "home", "skin", "settings", "sound", "music", "vibration", "back",
           "share", "next", "play", "levels", "challenge", "refresh", "create", "close", "star")]
 

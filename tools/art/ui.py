@@ -507,6 +507,45 @@ def logo():
     return doc(W, H, build)
 
 
+# ---- side fill -------------------------------------------------------------
+
+SIDE_MEADOW = "#5f9c4a"
+
+
+def side_fill():
+    """The meadow beside the game in a window wider than the game: a seamless tile of tufts,
+    flowers and pebbles, darker than the game's own grass so the game stands out."""
+    S = 256
+
+    def build(d):
+        import random
+        rnd = random.Random(2024)
+        parts = [el("rect", x=0, y=0, width=S, height=S, fill=SIDE_MEADOW)]
+        tuft = darken(SIDE_MEADOW, 0.22)
+        light = lighten(SIDE_MEADOW, 0.12)
+        # soft lighter patches, kept inside the tile so its edges meet
+        for cx, cy, rx, ry in ((70, 60, 46, 30), (190, 170, 52, 34), (60, 200, 34, 22)):
+            parts.append(el("ellipse", cx=cx, cy=cy, rx=rx, ry=ry, fill=light, opacity=0.16))
+        for _ in range(22):
+            x, y = rnd.uniform(14, S - 14), rnd.uniform(14, S - 14)
+            parts.append(board._tuft(x, y, rnd.uniform(1.6, 2.3), tuft))
+        for i in range(4):
+            fx, fy = rnd.uniform(20, S - 20), rnd.uniform(20, S - 20)
+            col = "#f4f1e4" if i % 2 == 0 else "#ffe17a"
+            for k in range(5):
+                a = math.radians(90 + 72 * k)
+                parts.append(el("circle", cx=num(fx + 3.2 * math.cos(a)), cy=num(fy + 3.2 * math.sin(a)), r=2.4,
+                                fill=col, opacity=0.85))
+            parts.append(el("circle", cx=num(fx), cy=num(fy), r=1.8, fill="#e8923a"))
+        for _ in range(4):
+            px, py = rnd.uniform(24, S - 24), rnd.uniform(24, S - 24)
+            parts.append(el("ellipse", cx=num(px), cy=num(py), rx=5.5, ry=3.8, fill=darken(SIDE_MEADOW, 0.35),
+                            opacity=0.5))
+            parts.append(el("ellipse", cx=num(px - 1), cy=num(py - 1.2), rx=4.2, ry=2.6, fill="#b9bcb0"))
+        return g(*parts)
+    return doc(S, S, build)
+
+
 # ---- all -------------------------------------------------------------------
 
 SLICED = ([f"btn_{n}" for n in BUTTONS] + [f"btn_{n}_pressed" for n in BUTTONS] +
@@ -543,3 +582,4 @@ def all_ui(emit):
     for name in OFF_ICONS:
         emit(name + "_off", doc(64, 64, lambda d, fn=ICONS[name]: g(g(fn(), opacity=0.75), _slash())))
     emit("logo", logo())
+    emit("side_fill", side_fill())
