@@ -73,6 +73,7 @@ int Run(int argc, char** argv) {
   Session session;
   if (!cl.dataDir.empty()) rt::Paths::SetDataDir(cl.dataDir);
   rt::SetLogFile((rt::Paths::DataDir() / "corvale.log").string());
+  rt::LogInfo("assets " + rt::Paths::AssetsDir().string());
   rt::Storage::Open((rt::Paths::DataDir() / "prefs.sqlite").string());
   if (cl.seed) rt::Random::Seed(*cl.seed);
   if (!cl.serverUrl.empty()) {
@@ -134,7 +135,7 @@ int Run(int argc, char** argv) {
     if (!result.message.empty() && result.exitCode != 0) std::fprintf(stderr, "corvale-game: %s\n", result.message.c_str());
     code = result.exitCode;
   } else if (headless || !cl.screenshot.empty()) {
-    engine.Advance(1.0);  // let the first scene settle
+    engine.Advance(GameApp::SettleSeconds(go));  // let the first scene settle
   }
   if (!cl.screenshot.empty() && code == 0) {
     if (!engine.renderer() || !engine.renderer()->SavePng(engine, cl.screenshot)) code = 1;

@@ -49,7 +49,17 @@ fs::path Paths::CacheDir() { return EnsureDir(DataDir() / "cache"); }
 
 fs::path Paths::AssetsDir() {
   std::string env = Env("CORVALE_ASSETS");
-  return env.empty() ? fs::path(CORVALE_ASSETS_DIR) : fs::path(env);
+  if (!env.empty()) return fs::path(env);
+  // Installed, the resources sit beside the binary's folder: /usr/games/corvale reads
+  // /usr/share/games/corvale, wherever the tree was unpacked.
+  static const fs::path installed = [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return fs::path();
+    fs::path dir = exe.parent_path().parent_path() / "share" / "games" / "corvale";
+    return fs::is_directory(dir / "Corvale", ec) ? dir : fs::path();
+  }();
+  return installed.empty() ? fs::path(CORVALE_ASSETS_DIR) : installed;
 }
 
 bool Paths::CreatePrivateDirs(const fs::path& dir) {

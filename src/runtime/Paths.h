@@ -14,7 +14,8 @@ class Paths {
   static std::filesystem::path DataDir();
   // DataDir()/cache, created the same way if missing.
   static std::filesystem::path CacheDir();
-  // $CORVALE_ASSETS when set, else the folder the build was configured with.
+  // $CORVALE_ASSETS when set, else share/games/corvale beside the binary's folder when it holds
+  // the game (an installed game), else the folder the build was configured with.
   static std::filesystem::path AssetsDir();
   // AssetsDir()/path, e.g. Resource("Corvale/Config/Levels.json").
   static std::filesystem::path Resource(const std::string& path);

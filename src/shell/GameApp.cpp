@@ -73,6 +73,11 @@ bool GameApp::Start(const Options& options) {
   return true;
 }
 
+double GameApp::SettleSeconds(const Options& options) {
+  const bool startUp = options.scene.empty() || options.scene == LoadingScene::kSceneName;
+  return startUp ? LoadingScene::kPresentationSeconds + 1.0 : 1.0;
+}
+
 bool GameApp::CheckAssets(std::string* error) {
   const std::filesystem::path dir = rt::Paths::AssetsDir();
   std::error_code ec;

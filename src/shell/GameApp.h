@@ -11,6 +11,9 @@ class GameApp {
     int level = 0;      // with "GameScene": the level to open
   };
   static void Register();
+  // Game seconds a run without a script gives the first scene to settle: through the start-up's
+  // presentation to the home screen, or a moment for a scene opened straight away.
+  static double SettleSeconds(const Options& options);
   // False, with the reason logged, for an unknown scene or a level past the last one.
   static bool Start(const Options& options);
   // False, with the reason in `error`, when the assets folder or the game's folder in it is missing.

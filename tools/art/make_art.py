@@ -2,8 +2,8 @@
 """Writes every picture of the game and the two skin tables.
 
 Run from anywhere:  python3 tools/art/make_art.py
-Output goes to assets/Corvale/{SquareUI,UI,SkinsUI}, UI/_atlas.json (slice borders) and
-assets/Corvale/Config/Skin*Configs.json.
+Output goes to assets/Corvale/{SquareUI,UI,SkinsUI}, UI/_atlas.json (slice borders),
+assets/Corvale/Config/Skin*Configs.json and the desktop icon packaging/corvale.svg.
 Files are only rewritten when their content changes; output is deterministic.
 """
 import json
@@ -118,7 +118,9 @@ def main():
     ui.all_ui(lambda name, svg: out("UI", name, svg, made))
     write_json(os.path.join(ASSETS, "UI", "_atlas.json"), ui.atlas_meta())
     skin_tables()
-    print(f"{len(made)} pictures, 2 skin tables")
+    # The desktop icon; the packaging makes its PNG sizes from it.
+    write(os.path.join(ROOT, "packaging", "corvale.svg"), ui.app_icon())
+    print(f"{len(made)} pictures, 2 skin tables, the desktop icon")
 
 
 if __name__ == "__main__":

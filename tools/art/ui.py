@@ -507,6 +507,39 @@ def logo():
     return doc(W, H, build)
 
 
+# ---- app icon ---------------------------------------------------------------
+
+def app_icon():
+    """The desktop icon: the logo's sheep before its fence under the sky, on a rounded square."""
+    S = 256
+
+    def build(d):
+        sky = d.linear([(0, "#8fd3ff"), (1, "#d8f1ff")])
+        hill_back = d.linear([(0, "#9ed35a"), (1, "#74b23f")])
+        hill_front = d.linear([(0, "#b9e063"), (1, "#8cc64a")])
+        frame = round_rect_path(6, 6, S - 12, S - 12, 52)
+        parts = [
+            el("path", d=frame, fill=sky),
+            el("circle", cx=196, cy=62, r=26, fill="#ffe26a", stroke="#f7b733", stroke_width=5),
+            el("path", d="M 8 160 Q 90 112 170 146 Q 214 128 248 150 L 248 212 L 8 212 Z", fill=hill_back),
+        ]
+        for rail_y in (146, 168):
+            parts.append(el("rect", x=150, y=rail_y, width=98, height=10, rx=4, fill="#b57a42", stroke=INK,
+                            stroke_width=3.5))
+        for i, x in enumerate((166, 206, 240)):
+            parts.append(g(board._post(d, 8, 42, True),
+                           transform=f"translate({x} {122 + (i % 2) * 5}) scale(1.8) translate(-24 -8)"))
+        parts.append(el("path", d="M 8 190 Q 128 170 248 190 L 248 196 Q 248 250 196 250 L 60 250 "
+                                  "Q 8 250 8 196 Z", fill=hill_front))
+        parts.append(el("ellipse", cx=96, cy=222, rx=74, ry=10, fill="#000000", opacity=0.12))
+        parts.append(g(cr.sheep(d, cr.SheepSkin((246, 244, 238), (58, 50, 66)), legs=(2, -2, -2, 2),
+                                shadow=False),
+                       transform="translate(4 52) scale(3.7)"))
+        parts.append(el("path", d=frame, fill="none", stroke=INK, stroke_width=8))
+        return g(*parts)
+    return doc(S, S, build)
+
+
 # ---- side fill -------------------------------------------------------------
 
 SIDE_MEADOW = "#5f9c4a"
