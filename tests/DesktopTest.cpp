@@ -214,3 +214,40 @@ TEST(DesktopWindow, AWideWindowShowsTheWholeGameAndTouchesFollowAResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window placed again on the displays there are now (SDL's stand-in display: 1024 x 768).
+TEST(DesktopWindow, APlacementIsFittedToTheDisplaysThereAreNow) {
+  ASSERT_EQ(SDL_setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Rect area;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+  ASSERT_EQ(area.w, 1024);
+  ASSERT_EQ(area.h, 768);
+  constexpr int kSystem = rt::WindowPlacement::kSystemPlaced;
+  struct Case {
+    const char* what;
+    rt::WindowPlacement asked, fitted;
+  };
+  const Case cases[] = {
+      {"the default size keeps its shape and leaves room", {kSystem, kSystem, 0, 0, false},
+       {kSystem, kSystem, 388, 691, false}},
+      {"a placement that fits stays", {40, 60, 900, 600, false}, {40, 60, 900, 600, false}},
+      {"larger than the display: as large as it", {10, 10, 3000, 2000, true}, {0, 0, 1024, 768, true}},
+      {"hanging over the edge: pulled back in", {700, 500, 400, 300, false}, {624, 468, 400, 300, false}},
+      {"off every display: centred", {5000, -4000, 400, 300, false}, {kSystem, kSystem, 400, 300, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const rt::WindowPlacement got = rt::FitToDisplays(c.asked, 450, 800);
+    EXPECT_EQ(got.x, c.fitted.x);
+    EXPECT_EQ(got.y, c.fitted.y);
+    EXPECT_EQ(got.width, c.fitted.width);
+    EXPECT_EQ(got.height, c.fitted.height);
+    EXPECT_EQ(got.fullscreen, c.fitted.fullscreen);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
