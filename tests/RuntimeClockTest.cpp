@@ -103,4 +103,32 @@ TEST(RuntimeClock, TimersOfDestroyedOwnersDoNotRun) {
   rt::Engine::Shutdown();
 }
 
+// Timers are kept in slots used again; an id stays its own timer's only.
+TEST(RuntimeClock, AnIdNamesOnlyItsOwnTimer) {
+  rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
+  rt::Scheduler& s = e.scheduler();
+  int fired = 0;
+  rt::TimerId ran = rt::Delay(0.1, [&] { ++fired; });
+  rt::TimerId cancelled = rt::Delay(0.1, [&] { fired += 100; });
+  rt::CancelTimer(cancelled);
+  e.Advance(0.2);
+  EXPECT_EQ(fired, 1);
+  // Their slots now hold new timers, which the old ids can neither see nor cancel.
+  rt::TimerId a = rt::Delay(0.1, [&] { fired += 10; });
+  rt::TimerId b = rt::Delay(0.1, [&] { fired += 10; });
+  EXPECT_FALSE(s.IsPending(ran) || s.IsPending(cancelled));
+  rt::CancelTimer(ran);
+  rt::CancelTimer(cancelled);
+  EXPECT_TRUE(s.IsPending(a) && s.IsPending(b));
+  EXPECT_EQ(s.PendingCount(), 2u);
+  s.Clear();
+  rt::TimerId c = rt::Delay(0.1, [&] { fired += 1000; });
+  EXPECT_FALSE(s.IsPending(a) || s.IsPending(b));
+  EXPECT_TRUE(s.IsPending(c));
+  EXPECT_FALSE(s.IsPending(0));
+  e.Advance(0.2);
+  EXPECT_EQ(fired, 1001);
+  rt::Engine::Shutdown();
+}
+
 }  // namespace

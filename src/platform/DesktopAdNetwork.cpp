@@ -105,6 +105,7 @@ void DesktopAdNetwork::Post(std::function<void()> fn) {
 
 void DesktopAdNetwork::Drain() {
   // What a callback posts goes out on the next frame.
+  if (queue_.empty()) return;
   std::deque<std::function<void()>> batch;
   batch.swap(queue_);
   for (auto& fn : batch) fn();

@@ -63,7 +63,7 @@ const NotificationChannel* DesktopNotifications::FindChannel(const std::string& 
 
 void DesktopNotifications::Sync() {
   rt::Storage::EnsureOpen();
-  std::string file = rt::Storage::FilePath().string();
+  const std::string& file = rt::Storage::FilePath().native();
   if (loaded_ && file == loadedFrom_) return;
   loadedFrom_ = file;
   loaded_ = true;

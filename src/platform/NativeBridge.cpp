@@ -110,11 +110,12 @@ void NativeBridge::AttachToFrameLoop() {
 }
 
 void NativeBridge::DeliverPending() {
+  std::unique_lock<std::mutex> lock(g_queueMutex);
+  // Most frames have nothing; an empty list is not even made.
+  if (g_queue.empty()) return;
   std::deque<Message> batch;
-  {
-    std::lock_guard<std::mutex> lock(g_queueMutex);
-    batch.swap(g_queue);
-  }
+  batch.swap(g_queue);
+  lock.unlock();
   // Messages sent while these are handled wait for the next frame.
   for (const Message& m : batch) {
     rt::Node* node = rt::Engine::Get().Find(m.receiver);

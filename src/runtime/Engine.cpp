@@ -211,12 +211,19 @@ void Collect(Node& n, std::vector<Component*>& out) {
 }  // namespace
 
 void Engine::StartAndUpdate(float dt) {
-  // A fresh list each frame (a component may step the engine again), sized from the last one.
-  std::vector<Component*> comps;
-  comps.reserve(lastComponentCount_ + lastComponentCount_ / 4);
+  // A list of its own for each frame in progress (a component may step the engine again), kept
+  // for the next frame at that depth.
+  if (updateLists_.size() <= updateDepth_) updateLists_.emplace_back();
+  std::vector<Component*> comps = std::move(updateLists_[updateDepth_]);
+  comps.clear();
+  struct Depth {
+    Engine& e;
+    std::vector<Component*>& comps;
+    Depth(Engine& engine, std::vector<Component*>& list) : e(engine), comps(list) { ++e.updateDepth_; }
+    ~Depth() { e.updateLists_[--e.updateDepth_] = std::move(comps); }
+  } depth(*this, comps);
   for (auto* list : {&survivorRoots_, &sceneRoots_})
     for (size_t i = 0; i < list->size(); ++i) Collect(*(*list)[i], comps);
-  lastComponentCount_ = comps.size();
   for (Component* c : comps) {
     if (c->destroyed_ || !c->enabled || c->started_) continue;
     c->started_ = true;

@@ -155,7 +155,9 @@ class Engine {
   int64_t now_ = 0;
   float delta_ = 0;
   int64_t frames_ = 0;
-  size_t lastComponentCount_ = 0;
+  // The component lists of the frames in progress, by depth, kept for the next frames.
+  std::vector<std::vector<Component*>> updateLists_;
+  size_t updateDepth_ = 0;
   int windowW_ = 720, windowH_ = 1280;
   PixelRect view_{0, 0, 720, 1280};
   std::unique_ptr<Window> window_;

@@ -510,8 +510,10 @@ SDL_Texture* Renderer::TextureFor(const Sprite* sprite, float rasterScale, float
   float bucket = std::max(0.25f, std::ceil(rasterScale * 4.0f) / 4.0f);
   bucket = std::min(bucket, 8.0f);
   *usedScale = bucket;
-  std::string key = sprite->file + "@" + std::to_string(static_cast<int>(bucket * 4));
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  // Looked up without making a string each frame.
+  lookup_.assign(sprite->file).append("@").append(std::to_string(static_cast<int>(bucket * 4)));
+  if (auto it = textures_.find(std::string_view(lookup_)); it != textures_.end()) return it->second;
+  const std::string key = lookup_;
   SDL_Surface* surf = nullptr;
   if (sprite->svg) {
     SDL_RWops* rw = SDL_RWFromFile(sprite->file.c_str(), "rb");
@@ -670,9 +672,9 @@ void Renderer::SetClip(const std::optional<Rect>& r) {
 
 SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align, int* w, int* h) {
   bool cjk = Fonts::NeedsCjk(text);
-  std::string key = text + "\x1f" + std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "a" +
-                    std::to_string(align);
-  if (auto it = texts_.find(key); it != texts_.end()) {
+  lookup_.assign(text).append("\x1f").append(std::to_string(px)).append(bold ? "b" : "r");
+  lookup_.append(std::to_string(wrapPx)).append("a").append(std::to_string(align));
+  if (auto it = texts_.find(std::string_view(lookup_)); it != texts_.end()) {
     *w = it->second.second.first;
     *h = it->second.second.second;
     return it->second.first;
@@ -694,7 +696,7 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int px, bool bold, i
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
   }
-  texts_[key] = {tex, {*w, *h}};
+  texts_[lookup_] = {tex, {*w, *h}};
   return tex;
 }
 

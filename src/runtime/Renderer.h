@@ -100,12 +100,13 @@ class Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  std::unordered_map<std::string, SDL_Texture*> textures_;
+  StringMap<SDL_Texture*> textures_;
   std::unordered_set<SDL_Texture*> white_;  // pictures white all over
-  std::unordered_map<std::string, std::pair<SDL_Texture*, std::pair<int, int>>> texts_;
+  StringMap<std::pair<SDL_Texture*, std::pair<int, int>>> texts_;
   size_t textBytes_ = 0;
   PictureCache pictures_;
-  std::string key_;  // scratch for picture keys
+  std::string key_;     // scratch for picture keys
+  std::string lookup_;  // scratch for texture keys
 
   bool inView_ = false;  // recording the game's part of a wider window
   PixelRect view_;

@@ -1,16 +1,56 @@
 #include "runtime/Scheduler.h"
 
 namespace rt {
+namespace {
+TimerId MakeId(uint32_t slot, uint32_t uses) { return (static_cast<TimerId>(uses) << 32) | (slot + 1); }
+uint32_t SlotOf(TimerId id) { return static_cast<uint32_t>(id & 0xffffffffu) - 1; }
+uint32_t UsesOf(TimerId id) { return static_cast<uint32_t>(id >> 32); }
+}  // namespace
 
 TimerId Scheduler::At(int64_t dueMicros, Phase phase, std::function<void()> fn,
                       std::optional<NodeRef> owner) {
-  TimerId id = nextId_++;
-  entries_.emplace(id, Entry{std::move(fn), std::move(owner)});
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e.fn = std::move(fn);
+  e.owner = std::move(owner);
+  e.pending = true;
+  ++e.uses;
+  ++pending_;
+  TimerId id = MakeId(slot, e.uses);
   queue_.push(Key{dueMicros, static_cast<int>(phase), nextSeq_++, id});
   return id;
 }
 
-void Scheduler::Cancel(TimerId id) { entries_.erase(id); }
+const Scheduler::Entry* Scheduler::Find(TimerId id) const {
+  uint32_t slot = SlotOf(id);
+  if (id == 0 || slot >= entries_.size()) return nullptr;
+  const Entry& e = entries_[slot];
+  return e.pending && e.uses == UsesOf(id) ? &e : nullptr;
+}
+
+Scheduler::Entry* Scheduler::Find(TimerId id) {
+  return const_cast<Entry*>(static_cast<const Scheduler*>(this)->Find(id));
+}
+
+void Scheduler::Release(TimerId id) {
+  Entry& e = entries_[SlotOf(id)];
+  e.fn = nullptr;
+  e.owner.reset();
+  e.pending = false;
+  --pending_;
+  free_.push_back(SlotOf(id));
+}
+
+void Scheduler::Cancel(TimerId id) {
+  if (Find(id)) Release(id);
+}
 
 std::optional<int64_t> Scheduler::NextDue() const {
   // Cancelled entries may still sit in the queue; they only make this answer early.
@@ -22,19 +62,22 @@ void Scheduler::AdvanceTo(int64_t target, int64_t& now) {
   while (!queue_.empty() && queue_.top().due <= target) {
     Key key = queue_.top();
     queue_.pop();
-    auto it = entries_.find(key.id);
-    if (it == entries_.end()) continue;
-    Entry entry = std::move(it->second);
-    entries_.erase(it);
-    if (entry.owner && !entry.owner->Get()) continue;  // its node is gone
+    Entry* entry = Find(key.id);
+    if (!entry) continue;
+    std::function<void()> fn = std::move(entry->fn);
+    std::optional<NodeRef> owner = std::move(entry->owner);
+    Release(key.id);
+    if (owner && !owner->Get()) continue;  // its node is gone
     if (key.due > now) now = key.due;
-    entry.fn();
+    fn();
   }
   if (target > now) now = target;
 }
 
 void Scheduler::Clear() {
-  entries_.clear();
+  // The slots stay with their counts, so ids handed out before stay unknown.
+  for (uint32_t slot = 0; slot < entries_.size(); ++slot)
+    if (entries_[slot].pending) Release(MakeId(slot, entries_[slot].uses));
   queue_ = {};
 }
 

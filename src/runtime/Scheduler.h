@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/Node.h"
@@ -23,12 +22,12 @@ class Scheduler {
   TimerId At(int64_t dueMicros, Phase phase, std::function<void()> fn,
              std::optional<NodeRef> owner = std::nullopt);
   void Cancel(TimerId id);
-  bool IsPending(TimerId id) const { return entries_.count(id) > 0; }
+  bool IsPending(TimerId id) const { return Find(id) != nullptr; }
   // Runs every event due at or before target; `now` follows each event's instant.
   void AdvanceTo(int64_t target, int64_t& now);
   // Instant of the earliest pending event, if any.
   std::optional<int64_t> NextDue() const;
-  size_t PendingCount() const { return entries_.size(); }
+  size_t PendingCount() const { return pending_; }
   void Clear();
 
  private:
@@ -43,14 +42,24 @@ class Scheduler {
       return seq > o.seq;
     }
   };
+  // Entries live in slots that are used again, so that scheduling allocates nothing once the
+  // slots are there. An id is the slot and how many times the slot has been taken, so an id of a
+  // timer that has run or was cancelled never names a later one.
   struct Entry {
     std::function<void()> fn;
     std::optional<NodeRef> owner;
+    uint32_t uses = 0;
+    bool pending = false;
   };
+  Entry* Find(TimerId id);
+  const Entry* Find(TimerId id) const;
+  void Release(TimerId id);
+
   std::priority_queue<Key, std::vector<Key>, std::greater<Key>> queue_;
-  std::unordered_map<TimerId, Entry> entries_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
+  size_t pending_ = 0;
   uint64_t nextSeq_ = 0;
-  TimerId nextId_ = 1;
 };
 
 }  // namespace rt

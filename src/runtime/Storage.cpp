@@ -315,7 +315,7 @@ bool Storage::IsOpen() { return g.db != nullptr; }
 
 bool Storage::OnDisk() { return g.db != nullptr && !g.inMemory; }
 
-fs::path Storage::FilePath() { return g.file; }
+const fs::path& Storage::FilePath() { return g.file; }
 
 namespace {
 // The key's value, read from the file on first use.

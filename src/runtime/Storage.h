@@ -22,7 +22,7 @@ class Storage {
   static bool IsOpen();
   // False while the store lives in memory: what is written now is gone when the game quits.
   static bool OnDisk();
-  static std::filesystem::path FilePath();
+  static const std::filesystem::path& FilePath();
 
   // A missing key, or one that holds the other type, gives the default (the latter logs).
   static int64_t GetInt(const std::string& key, int64_t def = 0);

@@ -141,9 +141,9 @@ void ValueTween::Capture() {
 
 void ValueTween::Apply(float t) {
   if (!OwnerAlive() || from_.size() != to_.size()) return;
-  std::vector<float> v(to_.size());
-  for (size_t i = 0; i < v.size(); ++i) v[i] = Lerp(from_[i], to_[i], t);
-  setter_(v);
+  now_.resize(to_.size());
+  for (size_t i = 0; i < now_.size(); ++i) now_[i] = Lerp(from_[i], to_[i], t);
+  setter_(now_);
 }
 
 // Sequences --------------------------------------------------------------------------------------

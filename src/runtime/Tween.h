@@ -95,7 +95,7 @@ class ValueTween : public Tween {
  private:
   std::function<std::vector<float>()> getter_;
   std::function<void(const std::vector<float>&)> setter_;
-  std::vector<float> from_, to_;
+  std::vector<float> from_, to_, now_;
 };
 
 // Tweens and callbacks placed on one timeline.
