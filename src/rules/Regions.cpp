@@ -9,10 +9,29 @@ namespace {
 
 Cell At(int padded) { return Cell{static_cast<int8_t>(padded / kPadded - 1), static_cast<int8_t>(padded % kPadded - 1)}; }
 
+constexpr int kRingsFrom = 48;  // candidates: fewer are looked at one by one
+
 // The path finder's steps: sideways onto free cells, down or up onto free cells or a lane that
 // runs that way.
 bool Enters(int8_t pass, int step) {
   return pass == kFree || (step == -1 && pass == kLaneDown) || (step == 1 && pass == kLaneUp);
+}
+
+// Every step between two cells of the board, nearest first.
+struct Offset {
+  int8_t dx, dy;
+  int16_t squared;
+};
+const std::vector<Offset>& Rings() {
+  static const std::vector<Offset> rings = [] {
+    std::vector<Offset> all;
+    for (int dx = 1 - kBoardSize; dx < kBoardSize; ++dx)
+      for (int dy = 1 - kBoardSize; dy < kBoardSize; ++dy)
+        all.push_back({static_cast<int8_t>(dx), static_cast<int8_t>(dy), static_cast<int16_t>(dx * dx + dy * dy)});
+    std::stable_sort(all.begin(), all.end(), [](const Offset& a, const Offset& b) { return a.squared < b.squared; });
+    return all;
+  }();
+  return rings;
 }
 
 }  // namespace
@@ -100,6 +119,22 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
 }
 
 int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const {
+  const int candidates = edgeStarts_[region + 1] - edgeStarts_[region] + reach.beyondEnd - reach.beyondBegin;
+  if (candidates > kRingsFrom && InStorage(dst.x, dst.y)) {
+    // Round the destination, nearest first: the first ring that holds a reached cell is the
+    // nearest. While that looks at fewer cells than there are candidates below.
+    const std::vector<Offset>& rings = Rings();
+    for (size_t i = 0; i < rings.size() && static_cast<int>(i) < candidates;) {
+      const int squared = rings[i].squared;
+      int fromSrc = INT_MAX;
+      for (; i < rings.size() && rings[i].squared == squared; ++i) {
+        const int x = dst.x + rings[i].dx, y = dst.y + rings[i].dy;
+        if (!InStorage(x, y) || !reach.cells.Has(PaddedIndex(x, y))) continue;
+        fromSrc = std::min(fromSrc, (x - src.x) * (x - src.x) + (y - src.y) * (y - src.y));
+      }
+      if (fromSrc != INT_MAX) return PathFinder::ApproachKey(squared, fromSrc);
+    }
+  }
   // The nearest reached cell has a neighbour nearer still (one step towards the destination)
   // that the search cannot enter: a cell not free, or one beyond a lane. So it is an edge cell
   // of the region (one beside a cell that is not free) or a cell beyond.

@@ -102,10 +102,9 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
   cacheUsed_ = 0;
   cachePathsUsed_ = 0;
 
-  // The stakes: the level's own, then the extra ones the board takes.
+  // The extra stakes the board takes.
   extraStakes_.Clear();
   stakes_.clear();
-  for (int p : board.List(WormType::Wood)) stakes_.push_back({static_cast<int32_t>(p), ToCell(board.pieces[p].cell), 0});
   extraCount_ = 0;
   for (int i = 0; i < count; ++i) {
     const BrickPos& c = stakes[i];
@@ -115,7 +114,7 @@ void RunContext::Setup(const Board& board, const BrickPos* stakes, int count) {
     ++extraCount_;
   }
   result_.stakesPlaced = extraCount_;
-  result_.stakes = static_cast<int>(stakes_.size());
+  result_.stakes = static_cast<int>(board.List(WormType::Wood).size()) + extraCount_;
 
   walkers_.clear();
   for (WormType type : {WormType::Sheep, WormType::Wolf})
@@ -190,8 +189,7 @@ void RunContext::BuildGrids() {
   // The board's own grid, and the extra stakes on free cells.
   grid_ = board_->pass;
   for (const Stake& s : stakes_)
-    if (s.piece >= static_cast<int>(board_->pieces.size()))
-      ForEachFootprintCell(s.cell.x, s.cell.y, *board_->stakeKind, [&](int x, int y) { grid_[PaddedIndex(x, y)] = kBlocked; });
+    ForEachFootprintCell(s.cell.x, s.cell.y, *board_->stakeKind, [&](int x, int y) { grid_[PaddedIndex(x, y)] = kBlocked; });
 
   raftMap_.fill(kNoLane);
   for (const RaftState& r : rafts_) {
@@ -260,19 +258,22 @@ void RunContext::Emit(EventType type, int piece, int other, Cell from, Cell to) 
 }
 
 void RunContext::Hammer() {
-  const int n = static_cast<int>(stakes_.size());
+  const int n = result_.stakes;
   if (options.recordEvents && n > 0) {
-    // By column, then row, equal cells in board order; batches of 20 start together, a hit
-    // every 0.1 s within each.
-    for (int i = 0; i < n; ++i) stakes_[i].order = i;
-    std::sort(stakes_.begin(), stakes_.end(), [](const Stake& a, const Stake& b) {
+    // The level's own stakes, then the extra ones; by column, then row, equal cells in board
+    // order. Batches of 20 start together, a hit every 0.1 s within each.
+    hammered_.clear();
+    for (int p : board_->List(WormType::Wood)) hammered_.push_back({static_cast<int32_t>(p), ToCell(board_->pieces[p].cell), 0});
+    hammered_.insert(hammered_.end(), stakes_.begin(), stakes_.end());
+    for (int i = 0; i < n; ++i) hammered_[i].order = i;
+    std::sort(hammered_.begin(), hammered_.end(), [](const Stake& a, const Stake& b) {
       if (a.cell.x != b.cell.x) return a.cell.x < b.cell.x;
       return a.cell.y != b.cell.y ? a.cell.y < b.cell.y : a.order < b.order;
     });
     for (int k = 0; k < kHammerBatch; ++k)
       for (int i = k; i < n; i += kHammerBatch) {
         now_ = k * kHammerGapMicros;
-        Emit(EventType::StakeHit, stakes_[i].piece, -1, stakes_[i].cell, stakes_[i].cell);
+        Emit(EventType::StakeHit, hammered_[i].piece, -1, hammered_[i].cell, hammered_[i].cell);
       }
   }
   // The walks start when the longest batch has ended.

@@ -202,7 +202,8 @@ class RunContext {
     Cell cell;
     int32_t order;
   };
-  std::vector<Stake> stakes_;  // the level's own, then the extra ones in placement order
+  std::vector<Stake> stakes_;    // the extra ones the board takes, in placement order
+  std::vector<Stake> hammered_;  // every stake, in the order they are hit
   Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
   PassGrid grid_;
   std::array<uint8_t, kCells> raftMap_;
