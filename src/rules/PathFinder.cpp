@@ -12,21 +12,6 @@ int CellSet::Count() const {
   return n;
 }
 
-namespace {
-// Column and row of each padded index.
-struct Coordinates {
-  int8_t x[kPaddedCells];
-  int8_t y[kPaddedCells];
-  constexpr Coordinates() : x(), y() {
-    for (int i = 0; i < kPaddedCells; ++i) {
-      x[i] = static_cast<int8_t>(i / kPadded - 1);
-      y[i] = static_cast<int8_t>(i % kPadded - 1);
-    }
-  }
-};
-constexpr Coordinates kAt;
-}  // namespace
-
 PathFinder::PathFinder() = default;
 
 const CellSet& PathFinder::expanded() const {
@@ -60,6 +45,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   path[0] = src;
   lastSource_ = src;
   lastFailed_ = false;
+  lastSlots_ = 0;
   if (!InStorage(src.x, src.y)) return {false, 1};
 
   const int8_t* g = grid.data();
@@ -111,7 +97,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       found = cur;
       break;
     }
-    const int cx = kAt.x[cell], cy = kAt.y[cell];
+    const int cx = kPaddedAt.x[cell], cy = kPaddedAt.y[cell];
     if (trackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e <= bestToDist) {
@@ -126,8 +112,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
           if (ApproachKey(bestToDist, bestFromStart) == closest) break;
       }
     }
-    here.slot = -1;
-    here.tag = stamp | kClosed;
+    here = CellState{stamp | kClosed, -1, 0};
     expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
     ++expanded;
 
@@ -152,6 +137,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
     visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
   }
   expansions_ += expanded;
+  lastSlots_ = slotCount;
   lastFailed_ = !kStopAtClosest && found < 0;
 
   // The destination, taken at f, lies f steps from the start.
@@ -162,7 +148,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   int i = length;
   for (int s = end; s >= 0; s = parentOf[s]) {
     const int c = cellOf[s];
-    path[--i] = Cell{kAt.x[c], kAt.y[c]};
+    path[--i] = Cell{kPaddedAt.x[c], kPaddedAt.y[c]};
   }
   return {found >= 0, length};
 }

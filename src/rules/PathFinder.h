@@ -13,6 +13,20 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// Column and row of each padded index.
+struct PaddedCoordinates {
+  int8_t x[kPaddedCells];
+  int8_t y[kPaddedCells];
+  constexpr PaddedCoordinates() : x(), y() {
+    for (int i = 0; i < kPaddedCells; ++i) {
+      x[i] = static_cast<int8_t>(i / kPadded - 1);
+      y[i] = static_cast<int8_t>(i % kPadded - 1);
+    }
+  }
+};
+inline constexpr PaddedCoordinates kPaddedAt;
+inline Cell PaddedCell(int padded) { return Cell{kPaddedAt.x[padded], kPaddedAt.y[padded]}; }
+
 // Cells of the board as a bit set.
 struct CellSet {
   std::array<uint64_t, (kCells + 63) / 64> bits{};
@@ -87,6 +101,13 @@ class PathFinder {
     const CellState& s = cells_[PaddedIndex(c.x, c.y)];
     return s.tag == (static_cast<uint32_t>(stamp_) << 16 | kClosed);
   }
+  // After a search, fn(padded index) for every cell it expanded (some more than once).
+  template <typename Fn>
+  void ForEachExpanded(Fn&& fn) const {
+    const uint32_t closed = static_cast<uint32_t>(stamp_) << 16 | kClosed;
+    for (int s = 0; s < lastSlots_; ++s)
+      if (cells_[slotCell_[s]].tag == closed) fn(static_cast<int>(slotCell_[s]));
+  }
   int64_t searches() const { return searches_; }
   int64_t expansions() const { return expansions_; }
 
@@ -118,6 +139,7 @@ class PathFinder {
   // Expanded cells by padded index; expanded() turns them into board cells.
   PaddedSet expandedBits_;
   mutable CellSet expanded_;
+  int lastSlots_ = 0;  // nodes the last search made
   int64_t searches_ = 0;
   int64_t expansions_ = 0;
 };

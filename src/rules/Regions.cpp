@@ -7,8 +7,6 @@ namespace rules {
 
 namespace {
 
-Cell At(int padded) { return Cell{static_cast<int8_t>(padded / kPadded - 1), static_cast<int8_t>(padded % kPadded - 1)}; }
-
 constexpr int kRingsFrom = 48;  // candidates: fewer are looked at one by one
 
 // The path finder's steps: sideways onto free cells, down or up onto free cells or a lane that
@@ -48,41 +46,72 @@ void Regions::Reset(const PassGrid& grid) {
 }
 
 int Regions::Of(Cell c) {
-  if (!labelled_) {
-    label_.fill(-1);
-    labelled_ = true;
-  }
-  const int first = PaddedIndex(c.x, c.y);
+  const int first = Start(c);
   if (label_[first] >= 0) return label_[first];
   // A flood from the cell; the region's cells are its queue.
   const int8_t* g = grid_->data();
   const int16_t region = static_cast<int16_t>(open_.size());
-  int used = starts_.back(), edge = edgeStarts_.back();
+  int used = starts_.back();
   auto take = [&](int cell) {
-    if (label_[cell] >= 0) return;
+    if (g[cell] != kFree || label_[cell] >= 0) return;
     label_[cell] = region;
     cells_[used++] = static_cast<int16_t>(cell);
   };
-  label_[first] = region;
-  cells_[used++] = static_cast<int16_t>(first);
+  take(first);
+  for (int i = starts_.back(); i < used; ++i) {
+    const int cell = cells_[i];
+    take(cell - kPadded);
+    take(cell + kPadded);
+    take(cell - 1);
+    take(cell + 1);
+  }
+  return Finish(used);
+}
+
+int Regions::OfReached(Cell c, const PathFinder& finder) {
+  const int first = Start(c);
+  if (label_[first] >= 0) return label_[first];
+  // Every cell the search expanded is free, or it went onto a lane: the region has no way onto
+  // one, and the search reached the region alone.
+  const int8_t* g = grid_->data();
+  const int16_t region = static_cast<int16_t>(open_.size());
+  int used = starts_.back();
+  bool alone = true;
+  finder.ForEachExpanded([&](int cell) {
+    if (label_[cell] == region) return;
+    alone &= g[cell] == kFree;
+    label_[cell] = region;
+    cells_[used++] = static_cast<int16_t>(cell);
+  });
+  if (alone) return Finish(used);
+  for (int i = starts_.back(); i < used; ++i) label_[cells_[i]] = -1;
+  return Of(c);
+}
+
+int Regions::Start(Cell c) {
+  if (!labelled_) {
+    label_.fill(-1);
+    labelled_ = true;
+  }
+  return PaddedIndex(c.x, c.y);
+}
+
+int Regions::Finish(int used) {
+  const int8_t* g = grid_->data();
+  int edge = edgeStarts_.back();
   bool open = false;
   for (int i = starts_.back(); i < used; ++i) {
     const int cell = cells_[i];
     const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
-    if ((left | right | down | up) != kFree) {
-      edge_[edge++] = At(cell);
-      open |= down == kLaneDown || up == kLaneUp;
-    }
-    if (left == kFree) take(cell - kPadded);
-    if (right == kFree) take(cell + kPadded);
-    if (down == kFree) take(cell - 1);
-    if (up == kFree) take(cell + 1);
+    if ((left | right | down | up) == kFree) continue;
+    edge_[edge++] = PaddedCell(cell);
+    open |= down == kLaneDown || up == kLaneUp;
   }
   starts_.push_back(used);
   edgeStarts_.push_back(edge);
   open_.push_back(open);
   reach_.emplace_back();
-  return region;
+  return static_cast<int>(open_.size()) - 1;
 }
 
 const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
@@ -100,7 +129,7 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
       if (!Enters(g[next], step) || r.cells.Has(next)) return;
       r.cells.Add(next);
       beyond_.push_back(static_cast<int16_t>(next));
-      beyondAt_.push_back(At(next));
+      beyondAt_.push_back(PaddedCell(next));
     };
     for (int i = starts_[region]; i < starts_[region + 1]; ++i) {
       if (g[cells_[i] - 1] == kLaneDown) visit(cells_[i] - 1, -1);

@@ -28,16 +28,22 @@ class Regions {
   void Reset(const PassGrid& grid);
   // The region of a free cell of the grid, labelled now if it is not yet.
   int Of(Cell c);
+  // The same just after the path finder's search from the cell failed, from the cells it
+  // expanded: everything the cell reaches.
+  int OfReached(Cell c, const PathFinder& finder);
   // The region of a free cell if it is labelled, else -1.
   int Find(Cell c) const { return labelled_ ? label_[PaddedIndex(c.x, c.y)] : -1; }
   // What a search from a cell of the region reaches on the grid as it is now; `version` changes
-  // whenever the grid does.
+  // whenever the grid does. Valid until the next region is labelled.
   const Reach& ReachOf(int region, uint32_t version);
   // The smallest PathFinder::ApproachKey of the reached cells: the closest approach of a failed
   // search from `src` (a cell of the region) to `dst`.
   int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const;
 
  private:
+  int Start(Cell c);
+  int Finish(int used);  // the region of cells_[starts_.back(), used)
+
   const PassGrid* grid_ = nullptr;
   bool labelled_ = false;                    // label_ is cleared for this grid
   std::array<int16_t, kPaddedCells> label_;  // region, -1 for none yet

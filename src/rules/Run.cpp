@@ -414,7 +414,7 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     // The closest approach is looked for once the search has failed.
     r = find(false);
     if (!r.success) {
-      const int from = regions_.Of(src);
+      const int from = regions_.OfReached(src, finder_);
       if (trackFail) r = Approach(src, dst, from, regions_.ReachOf(from, gridVersion_), path);
     }
   }

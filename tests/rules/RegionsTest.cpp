@@ -30,8 +30,9 @@ rules::CellSet BoardCells(const rules::PaddedSet& padded) {
 }
 
 // On random boards with raft lanes, before and after lane cells close: the reach holds the
-// destination exactly when the search succeeds, it is every cell a failed search expands, and
-// the closest approach found from it is the failed search's path.
+// destination exactly when the search succeeds, it is every cell a failed search expands (and
+// the region found from those cells is the same), and the closest approach found from it is the
+// failed search's path.
 TEST(Regions, ReachAndClosestApproachAreThoseOfTheSearch) {
   std::mt19937 random(5);
   std::vector<Cell> want(rules::kCells), got(rules::kCells);
@@ -66,6 +67,16 @@ TEST(Regions, ReachAndClosestApproachAreThoseOfTheSearch) {
         if (r.success) continue;
         ++failures;
         EXPECT_EQ(BoardCells(reach.cells).bits, full.expanded().bits) << where;
+        rules::Regions fromSearch;  // the same region, taken from the failed search
+        fromSearch.Reset(g);
+        const int same = fromSearch.OfReached(from, full);
+        EXPECT_EQ(fromSearch.ReachOf(same, version).cells.bits, reach.cells.bits) << where;
+        for (int x = 0; x < rules::kBoardSize; ++x)
+          for (int y = 0; y < rules::kBoardSize; ++y)
+            if (g[rules::PaddedIndex(x, y)] == rules::kFree) {
+              const Cell c = C(x, y);
+              ASSERT_EQ(fromSearch.Find(c) == same, regions.Find(c) == region) << where << " at " << Text(&c, 1);
+            }
         const rules::PathFinder::Result a =
             cut.FindApproach(g, from, to, regions.ClosestApproach(region, reach, from, to), got.data());
         EXPECT_FALSE(a.success);
