@@ -73,6 +73,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   int bestToDist = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy);
   int bestFromStart = 0;
   int found = -1;
+  const int stopToDst = closest / ApproachKey(1, 0), stopFromStart = closest % ApproachKey(1, 0);
   int64_t expanded = 0;
 
   // The tags of a node of f and of f + 2.
@@ -98,7 +99,15 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       break;
     }
     const int cx = kPaddedAt.x[cell], cy = kPaddedAt.y[cell];
-    if (trackFail) {
+    if constexpr (kStopAtClosest) {
+      // The first cell expanded as near as the nearest it reaches is the closest approach: no
+      // later one replaces it, and the path to it is made.
+      const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
+      if (e == stopToDst && (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy) == stopFromStart) {
+        best = cur;
+        break;
+      }
+    } else if (trackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e <= bestToDist) {
         const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
@@ -107,9 +116,6 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
           bestFromStart = s;
           bestToDist = e;
         }
-        // Nothing it reaches later comes nearer, and the path to it is made.
-        if constexpr (kStopAtClosest)
-          if (ApproachKey(bestToDist, bestFromStart) == closest) break;
       }
     }
     here = CellState{stamp | kClosed, -1, 0};
