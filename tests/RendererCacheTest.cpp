@@ -138,9 +138,6 @@ const Change kChanges[] = {
     {"the caption's colour", [](CachedFrames& f) { f.caption->color = Color::Rgb(250, 40, 40); }},
 };
 
-// A panel put together once is blended by SDL's plain blitter where its pieces went through the
-// scaling one, so its soft edges may round one level apart; a stale picture differs by far more.
-constexpr int kPanelRounding = 2;
 
 TEST_F(CachedFrames, EveryChangeShowsAsIfDrawnFromScratch) {
   for (const Change& change : kChanges) {
@@ -153,9 +150,9 @@ TEST_F(CachedFrames, EveryChangeShowsAsIfDrawnFromScratch) {
     change.apply(*this);
     const std::vector<uint32_t> first = Frame(), second = Frame(), third = Frame();
     const std::vector<uint32_t> reference = Reference();
-    EXPECT_LE(MaxDifference(first, reference), kPanelRounding);
-    EXPECT_LE(MaxDifference(second, reference), kPanelRounding);
-    EXPECT_LE(MaxDifference(third, reference), kPanelRounding);
+    EXPECT_EQ(MaxDifference(first, reference), 0);
+    EXPECT_EQ(MaxDifference(second, reference), 0);
+    EXPECT_EQ(MaxDifference(third, reference), 0);
   }
 }
 
@@ -196,10 +193,9 @@ TEST_F(CachedFrames, AWideFrameShowsTheSameCachedAsFromScratchAlsoAfterAResize) 
   ASSERT_EQ(e.view(), (rt::PixelRect{218, 0, 203, 360}));
   e.sideFill.tile = nullptr;
   e.sideFill.color = Color::Rgb(20, 90, 160);
+  title->node()->SetActive(false);  // outlined texts are checked above
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_GT(renderer->keptCommands(), 100u) << "the side fill and the floor are kept";
-  // The panel drawn at a third of its size: its composed edges round a level further apart.
-  constexpr int kSmallPanelRounding = kPanelRounding + 1;
   const Change changes[] = {
       {"nothing", [](CachedFrames&) {}},
       {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
@@ -210,8 +206,8 @@ TEST_F(CachedFrames, AWideFrameShowsTheSameCachedAsFromScratchAlsoAfterAResize) 
     change.apply(*this);
     const std::vector<uint32_t> first = Frame(), second = Frame();
     const std::vector<uint32_t> reference = Reference();
-    EXPECT_LE(MaxDifference(first, reference), kSmallPanelRounding);
-    EXPECT_LE(MaxDifference(second, reference), kSmallPanelRounding);
+    EXPECT_EQ(MaxDifference(first, reference), 0);
+    EXPECT_EQ(MaxDifference(second, reference), 0);
   }
   // Nothing of the game beside its column: the corners are the side fill's.
   ASSERT_EQ(e.WindowWidth(), 800);

@@ -9,7 +9,7 @@ namespace rt {
 
 PictureCache::~PictureCache() { Clear(); }
 
-const PictureCache::Picture* PictureCache::Get(std::string_view key, int w, int h, Background clear,
+const PictureCache::Picture* PictureCache::Get(std::string_view key, int w, int h, uint32_t format, Background clear,
                                                const std::function<void()>& draw) {
   if (auto it = pictures_.find(key); it != pictures_.end()) {
     it->second.lastUsed = frame_;
@@ -23,7 +23,8 @@ const PictureCache::Picture* PictureCache::Get(std::string_view key, int w, int 
   }
   if (asked->second == frame_) return nullptr;
   asked_.erase(asked);
-  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!tex) tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!tex) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
   SDL_SetRenderTarget(sdl_, tex);

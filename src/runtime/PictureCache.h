@@ -36,9 +36,11 @@ class PictureCache {
   void SetBudget(size_t bytes) { budget_ = bytes; }
   size_t budget() const { return budget_; }
 
-  // The picture under key, made now by `draw` (into a w x h target cleared to `clear`) when the
-  // frame before asked for it too; null when it is not made (yet).
-  const Picture* Get(std::string_view key, int w, int h, Background clear, const std::function<void()>& draw);
+  // The picture under key, made now by `draw` (into a w x h target of that pixel format, cleared
+  // to `clear`) when the frame before asked for it too; null when it is not made (yet). Made in
+  // the format of what it is made of, SDL blends it to the very pixels the pieces would give.
+  const Picture* Get(std::string_view key, int w, int h, uint32_t format, Background clear,
+                     const std::function<void()>& draw);
   // Ends a frame: what was asked for now counts as asked last frame; over budget, old pictures go.
   void EndFrame();
   void Clear();

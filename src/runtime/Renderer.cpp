@@ -27,6 +27,12 @@ SDL_FRect CenterRect(Vec2 c, Vec2 s) { return {c.x - s.x / 2, c.y - s.y / 2, s.x
 
 // A picture that is white all over: drawn tinted, it is a filled rectangle, which SDL blends
 // to the same pixels in less than half the time.
+Uint32 FormatOf(SDL_Texture* t) {
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+  return format;
+}
+
 bool OpaqueWhite(SDL_Surface* s) {
   if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
   const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
@@ -244,6 +250,8 @@ constexpr size_t kMinKept = 8;
 // A deeper kept picture is made when the frames share this many more commands.
 constexpr size_t kKeptGrowth = 8;
 constexpr size_t kMaxKept = 3;
+// Frames a kept picture must have stood to be made again right after a change breaks it.
+constexpr int64_t kKeptSteadyFrames = 4;
 }  // namespace
 
 SDL_Texture* Renderer::KeptTexture(int w, int h) {
@@ -288,6 +296,10 @@ void Renderer::Draw(const DrawList& list) {
     const size_t matched = CommonPrefix(list, keptList_);
     size_t b = 0;
     while (b < kept_.size() && kept_[b].commands <= matched) ++b;
+    // A deeper picture that stood for a while most likely ends where the picture will stand again
+    // once this change is drawn (a sheep's blink under a dialog): it is made again at once.
+    size_t again = 0;
+    if (b < kept_.size() && drawn_ - kept_.back().made >= kKeptSteadyFrames) again = kept_.back().commands;
     DropKept(b);
     size_t base = b ? kept_[b - 1].commands : 0;
     // Where deeper pictures could end: after the leading layers marked as rarely changing, and
@@ -295,8 +307,8 @@ void Renderer::Draw(const DrawList& list) {
     size_t fixedEnd = 0;
     while (fixedEnd < list.size() && list[fixedEnd].fixed) ++fixedEnd;
     const size_t shared = current ? CommonPrefix(list, shown_) : 0;
-    for (size_t end : {fixedEnd, shared}) {
-      if (end < kMinKept || end < base + kKeptGrowth) continue;
+    for (size_t end : {fixedEnd, shared, again}) {
+      if (end < kMinKept || end < base + kKeptGrowth || end > list.size()) continue;
       SDL_Texture* tex = KeptTexture(ow, oh);
       if (!tex) break;
       SDL_SetRenderTarget(sdl_, tex);
@@ -311,7 +323,7 @@ void Renderer::Draw(const DrawList& list) {
         spare_.push_back(kept_.back().texture);
         kept_.pop_back();
       }
-      kept_.push_back({end, tex});
+      kept_.push_back({end, tex, drawn_});
       keptList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end));
       b = kept_.size();
       base = end;
@@ -324,6 +336,7 @@ void Renderer::Draw(const DrawList& list) {
   }
   Run(list, from, list.size());
   SDL_RenderSetClipRect(sdl_, nullptr);
+  ++drawn_;
   shown_ = list;
   shownGeneration_ = generation();
   forceDraw_ = false;
@@ -551,6 +564,31 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
     PushCopy(tex, nullptr, dst.x, dst.y, dst.w, dst.h, U8(color.r), U8(color.g), U8(color.b), U8(color.a));
     return;
   }
+  if (caching_ && targets_ && rotation == 0 && !flipX && !flipY) {
+    // Drawn at a size other than its raster's: scaled once into a picture of the drawn size
+    // (whole pixels, as SDL places it), which SDL then blends to the same pixels without scaling.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+    if (iw > 0 && ih > 0 && (iw != tw || ih != th)) {
+      key_.assign("P");
+      key_.append(reinterpret_cast<const char*>(&tex), sizeof tex);
+      key_.append(reinterpret_cast<const char*>(&iw), sizeof iw);
+      key_.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+      const PictureCache::Picture* pic = pictures_.Get(key_, iw, ih, FormatOf(tex), {}, [&] {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_RenderCopy(sdl_, tex, nullptr, nullptr);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      });
+      if (pic) {
+        PushCopy(pic->texture, nullptr, dst.x, dst.y, static_cast<float>(iw), static_cast<float>(ih), U8(color.r),
+                 U8(color.g), U8(color.b), U8(color.a));
+        return;
+      }
+    }
+  }
   DrawCommand c;
   c.op = DrawCommand::Op::CopyEx;
   c.texture = tex;
@@ -601,7 +639,7 @@ void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float bo
     for (int v : {sx[1], sx[2], sx[3], sy[1], sy[2], sy[3], dx[1] - dx[0], dx[2] - dx[0], dx[3] - dx[0],
                   dy[1] - dy[0], dy[2] - dy[0], dy[3] - dy[0]})
       key_.append(reinterpret_cast<const char*>(&v), sizeof v);
-    const PictureCache::Picture* pic = pictures_.Get(key_, dx[3] - dx[0], dy[3] - dy[0], {}, [&] {
+    const PictureCache::Picture* pic = pictures_.Get(key_, dx[3] - dx[0], dy[3] - dy[0], FormatOf(tex), {}, [&] {
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
@@ -755,7 +793,7 @@ void Renderer::DrawTextBox(const UIText& t, const UIFrame& frame, float alpha) {
         key_.append(reinterpret_cast<const char*>(&v), sizeof v);
       key_.append(reinterpret_cast<const char*>(ox), sizeof ox);
       key_.append(reinterpret_cast<const char*>(oy), sizeof oy);
-      pic = pictures_.Get(key_, iw + maxX - minX, ih + maxY - minY, {r, g, b, 0}, [&] {
+      pic = pictures_.Get(key_, iw + maxX - minX, ih + maxY - minY, FormatOf(tex), {r, g, b, 0}, [&] {
         SDL_SetTextureColorMod(tex, r, g, b);
         SDL_SetTextureAlphaMod(tex, oa);
         for (int i = 0; i < 8; ++i) {

@@ -125,12 +125,14 @@ class Renderer {
   struct Kept {
     size_t commands = 0;
     SDL_Texture* texture = nullptr;
+    int64_t made = 0;  // the frame it was made in
   };
   std::vector<Kept> kept_;
   std::vector<SDL_Texture*> spare_;
   int keptW_ = 0, keptH_ = 0;
   DrawList keptList_;
   size_t keptCommands_ = 0;
+  int64_t drawn_ = 0;  // frames drawn
 };
 
 }  // namespace rt
