@@ -40,30 +40,40 @@ void Regions::Reset(const PassGrid& grid) {
   starts_.assign(1, 0);
   edgeStarts_.assign(1, 0);
   open_.clear();
+  sealed_.clear();
   reach_.clear();
   beyond_.clear();
   beyondAt_.clear();
 }
 
-int Regions::Of(Cell c) {
+int Regions::Of(Cell c, int most) {
   const int first = Start(c);
-  if (label_[first] >= 0) return label_[first];
+  if (label_[first] >= 0 || (label_[first] == kLarge && most < kCells)) return label_[first];
   // A flood from the cell; the region's cells are its queue.
   const int8_t* g = grid_->data();
   const int16_t region = static_cast<int16_t>(open_.size());
-  int used = starts_.back();
+  const int begin = starts_.back();
+  int used = begin;
+  bool large = false;
   auto take = [&](int cell) {
-    if (g[cell] != kFree || label_[cell] >= 0) return;
+    if (g[cell] != kFree || label_[cell] == region) return;
+    large |= label_[cell] == kLarge && most < kCells;
     label_[cell] = region;
     cells_[used++] = static_cast<int16_t>(cell);
   };
   take(first);
-  for (int i = starts_.back(); i < used; ++i) {
+  for (int i = begin; i < used && !large; ++i) {
     const int cell = cells_[i];
     take(cell - kPadded);
     take(cell + kPadded);
     take(cell - 1);
     take(cell + 1);
+    large |= used - begin > most;
+  }
+  if (large) {
+    // Larger than asked: the cells seen so far say so to later questions with a limit.
+    for (int i = begin; i < used; ++i) label_[cells_[i]] = kLarge;
+    return kLarge;
   }
   return Finish(used);
 }
@@ -84,13 +94,13 @@ int Regions::OfReached(Cell c, const PathFinder& finder) {
     cells_[used++] = static_cast<int16_t>(cell);
   });
   if (alone) return Finish(used);
-  for (int i = starts_.back(); i < used; ++i) label_[cells_[i]] = -1;
+  for (int i = starts_.back(); i < used; ++i) label_[cells_[i]] = kUnknown;
   return Of(c);
 }
 
 int Regions::Start(Cell c) {
   if (!labelled_) {
-    label_.fill(-1);
+    label_.fill(kUnknown);
     labelled_ = true;
   }
   return PaddedIndex(c.x, c.y);
@@ -99,17 +109,20 @@ int Regions::Start(Cell c) {
 int Regions::Finish(int used) {
   const int8_t* g = grid_->data();
   int edge = edgeStarts_.back();
-  bool open = false;
+  bool open = false, sealed = true;
+  auto lane = [](int8_t pass) { return pass == kLaneUp || pass == kLaneDown; };
   for (int i = starts_.back(); i < used; ++i) {
     const int cell = cells_[i];
     const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
     if ((left | right | down | up) == kFree) continue;
     edge_[edge++] = PaddedCell(cell);
     open |= down == kLaneDown || up == kLaneUp;
+    sealed &= !lane(left) && !lane(right) && !lane(down) && !lane(up);
   }
   starts_.push_back(used);
   edgeStarts_.push_back(edge);
   open_.push_back(open);
+  sealed_.push_back(sealed);
   reach_.emplace_back();
   return static_cast<int>(open_.size()) - 1;
 }

@@ -38,8 +38,9 @@
 //   solver.Solve(board).minimum / .cells    // the fewest stakes that win, proven minimal
 // A search is made once per run for a given walker cell, target cell and grid: a walker that
 // stands still, or asks again for the same target, reuses the path already found. Once a search
-// from a region of free cells has failed (Regions.h), a target outside what the region reaches
-// fails without a search, and its closest approach is found without expanding the whole region.
+// from a region of free cells has failed, or its target stands fenced in a small region of its
+// own (Regions.h), a target outside what the region reaches fails without a search, and its
+// closest approach is found without expanding the whole region.
 // Contexts share nothing, so runs go on in parallel threads.
 #include "rules/Board.h"
 #include "rules/LevelValidator.h"

@@ -12,6 +12,7 @@ constexpr int kNoTarget = -1;
 enum RaftCell : uint8_t { kNoLane = 0, kMoveable = 1, kLeave = 2 };
 constexpr int kCacheSlots = 2048;  // a power of two
 constexpr size_t kCachePathCells = 64 * 1024;
+constexpr int kPenCells = 24;  // a destination's region up to this size is labelled to fence it off
 
 Cell ToCell(const BrickPos& p) { return Cell{static_cast<int8_t>(p.x), static_cast<int8_t>(p.y)}; }
 BrickPos ToPos(Cell c) { return BrickPos{c.x, c.y}; }
@@ -357,7 +358,8 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
   // whose destination lies outside them fails, and would have expanded every one of them. A
   // region is labelled once a search from it has failed; most searches find their way.
   const bool regional = InStorage(src.x, src.y) && grid_[PaddedIndex(src.x, src.y)] == kFree;
-  const int region = regional ? regions_.Find(src) : -1;
+  int region = regional ? regions_.Find(src) : Regions::kUnknown;
+  if (region < 0 && regional && FencedIn(dst)) region = regions_.Of(src);
   const Regions::Reach* unreachable = nullptr;
   if (region >= 0) {
     const Regions::Reach& reach = regions_.ReachOf(region, gridVersion_);
@@ -431,6 +433,15 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     }
   }
   return r.length;
+}
+
+bool RunContext::FencedIn(Cell c) {
+  // A destination in a small region that no lane borders is reached from its region alone, and
+  // flooding a large region costs less than a search that fails in it.
+  if (!InStorage(c.x, c.y) || grid_[PaddedIndex(c.x, c.y)] != kFree) return false;
+  int region = regions_.Find(c);
+  if (region == Regions::kUnknown) region = regions_.Of(c, kPenCells);
+  return region >= 0 && regions_.Sealed(region);
 }
 
 PathFinder::Result RunContext::Approach(Cell src, Cell dst, int region, const Regions::Reach& reach, Cell* path) {

@@ -150,6 +150,8 @@ class RunContext {
   Choice Choose(int walker, bool grassTargets, Cell* path);
   int Search(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
   int SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Cell* path);
+  // Whether a free cell stands in a small region no lane borders (Regions::Sealed).
+  bool FencedIn(Cell c);
   // The closest approach of a search from src, a cell of the region, that cannot reach dst.
   PathFinder::Result Approach(Cell src, Cell dst, int region, const Regions::Reach& reach, Cell* path);
   double Distance(int walker, bool grassTarget, int target) const;

@@ -90,7 +90,8 @@ TEST(Regions, ReachAndClosestApproachAreThoseOfTheSearch) {
 }
 
 // A pen whose only way out is a lane up: open, its reach goes on beyond the lane until the lane
-// closes; a closed pen reaches itself alone.
+// closes; a closed pen reaches itself alone. A region a lane borders is not sealed, even one the
+// lane only leads into.
 TEST(Regions, ALaneOutOfAPenOpensIt) {
   rules::PassGrid g;
   g.fill(rules::kBlocked);
@@ -105,9 +106,43 @@ TEST(Regions, ALaneOutOfAPenOpensIt) {
   EXPECT_EQ(regions.Of(C(23, 4)), below);
   EXPECT_TRUE(regions.ReachOf(below, 0).cells.Has(rules::PaddedIndex(9, 20)));
   EXPECT_FALSE(regions.ReachOf(above, 0).cells.Has(rules::PaddedIndex(9, 2)));  // the lane runs up only
+  EXPECT_FALSE(regions.Sealed(below));
+  EXPECT_FALSE(regions.Sealed(above));
   g[rules::PaddedIndex(3, 5)] = rules::kBlocked;
   EXPECT_FALSE(regions.ReachOf(below, 1).cells.Has(rules::PaddedIndex(9, 20)));
   EXPECT_TRUE(regions.ReachOf(below, 1).cells.Has(rules::PaddedIndex(9, 2)));
+  rules::Regions later;
+  later.Reset(g);
+  EXPECT_TRUE(later.Sealed(later.Of(C(0, 10))));
+}
+
+// A question with a limit leaves a larger region unlabelled, and the next one from elsewhere in
+// it stops where it meets the cells the first saw; one without a limit labels it.
+TEST(Regions, ALimitedQuestionLeavesALargeRegionUnlabelled) {
+  rules::PassGrid g;
+  g.fill(rules::kBlocked);
+  for (int x = 0; x < rules::kBoardSize; ++x)
+    for (int y = 0; y < rules::kBoardSize; ++y) g[rules::PaddedIndex(x, y)] = rules::kFree;
+  for (Cell c : {C(10, 11), C(12, 11), C(11, 10), C(11, 12)}) g[rules::PaddedIndex(c.x, c.y)] = rules::kBlocked;
+  rules::Regions regions;
+  regions.Reset(g);
+  EXPECT_EQ(regions.Of(C(0, 0), 24), rules::Regions::kLarge);
+  EXPECT_EQ(regions.Find(C(0, 1)), rules::Regions::kLarge);
+  EXPECT_EQ(regions.Find(C(20, 20)), rules::Regions::kUnknown);
+  EXPECT_EQ(regions.Of(C(20, 20), 24), rules::Regions::kLarge);
+  const int pen = regions.Of(C(11, 11), 24);  // one cell fenced in
+  ASSERT_GE(pen, 0);
+  EXPECT_TRUE(regions.Sealed(pen));
+  const int open = regions.Of(C(0, 1));
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(regions.Find(C(20, 20)), open);
+  EXPECT_EQ(regions.ReachOf(open, 0).cells.bits, [&] {
+    rules::PaddedSet all;
+    for (int x = 0; x < rules::kBoardSize; ++x)
+      for (int y = 0; y < rules::kBoardSize; ++y)
+        if (g[rules::PaddedIndex(x, y)] == rules::kFree && !(x == 11 && y == 11)) all.Add(rules::PaddedIndex(x, y));
+    return all;
+  }().bits);
 }
 
 }  // namespace
