@@ -356,7 +356,8 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
   if (!options.reusePaths) return find(trackFail).length;
   // A search from a free cell reaches the same cells as one from anywhere in its region: one
   // whose destination lies outside them fails, and would have expanded every one of them. A
-  // region is labelled once a search from it has failed; most searches find their way.
+  // region is labelled once a search from it has failed (most find their way), or when the
+  // destination stands fenced in elsewhere.
   const bool regional = InStorage(src.x, src.y) && grid_[PaddedIndex(src.x, src.y)] == kFree;
   int region = regional ? regions_.Find(src) : Regions::kUnknown;
   if (region < 0 && regional && FencedIn(dst)) region = regions_.Of(src);
