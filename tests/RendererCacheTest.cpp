@@ -84,6 +84,8 @@ struct CachedFrames : ::testing::Test {
     dim->color = Color(0, 0, 0, 0.5f);
     caption = rt::ui::Text(canvas, "caption", "Fence the wolves", 40, Color::Rgb(40, 70, 30), rt::ui::kCenter,
                            {0, -300}, {600, 60});
+    // A turned picture beside the caption, as the stars of the result dialog are.
+    rt::ui::Image(canvas, "star", kUI, "icon_star", rt::ui::kCenter, {150, -300}, {96, 96})->node()->localRotation = 14;
     title = rt::ui::Text(canvas, "title", "Level 62", 64, Color::Rgb(255, 255, 255), rt::ui::kCenter, {0, 420},
                          {500, 90});
     title->bold = true;
@@ -214,6 +216,30 @@ TEST_F(CachedFrames, AWideFrameShowsTheSameCachedAsFromScratchAlsoAfterAResize) 
   const std::vector<uint32_t> pixels = Frame();
   for (size_t corner : {size_t{0}, size_t{799}, pixels.size() - 800, pixels.size() - 1})
     EXPECT_EQ(pixels[corner] & 0xffffff, 0x145aa0u) << corner;
+}
+
+// A small change is drawn only where it is: the rest of the last frame stays as it was.
+TEST_F(CachedFrames, ASmallChangeIsDrawnWhereItIsAlone) {
+  title->node()->SetActive(false);
+  for (int i = 0; i < 3; ++i) Frame();
+  const Change changes[] = {
+      {"a floor tile tinted", [](CachedFrames& f) { f.tiles[40]->color = Color::Rgb(200, 60, 60); }},
+      {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+      {"the stake under the overlay moved back", [](CachedFrames& f) { f.stake->node()->localPosition = {}; }},
+      {"the caption's colour", [](CachedFrames& f) { f.caption->color = Color::Rgb(250, 40, 40); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(*this);
+    const std::vector<uint32_t> first = Frame();
+    EXPECT_TRUE(renderer->drewPart());
+    EXPECT_EQ(MaxDifference(first, Reference()), 0);
+    Frame();  // the reference was drawn whole
+  }
+  // Over the whole panel: drawn whole.
+  panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {700, 1200};
+  Frame();
+  EXPECT_FALSE(renderer->drewPart());
 }
 
 TEST_F(CachedFrames, AnUnchangedFrameIsNotDrawnAgain) {

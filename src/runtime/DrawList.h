@@ -21,7 +21,8 @@ struct DrawCommand {
   Op op = Op::Copy;
   uint8_t flip = 0;  // SDL_RendererFlip bits
   bool hasSrc = false;
-  bool fixed = false;  // from a layer marked as rarely changing
+  bool fixed = false;     // from a layer marked as rarely changing
+  bool unscaled = false;  // a fill, or a copy of as many pixels as it covers: clipping leaves the rest alike
   uint8_t r = 255, g = 255, b = 255, a = 255;  // colour and alpha modulation, or the colour drawn
   SDL_Texture* texture = nullptr;
   int sx = 0, sy = 0, sw = 0, sh = 0;

@@ -27,6 +27,13 @@ SDL_FRect CenterRect(Vec2 c, Vec2 s) { return {c.x - s.x / 2, c.y - s.y / 2, s.x
 
 // A picture that is white all over: drawn tinted, it is a filled rectangle, which SDL blends
 // to the same pixels in less than half the time.
+// Only SDL's software renderer draws into pixels that stay from frame to frame (a GPU's back
+// buffer does not).
+bool KeepsPixels(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 Uint32 FormatOf(SDL_Texture* t) {
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
@@ -88,6 +95,7 @@ bool Renderer::Init(Engine& engine) {
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   targets_ = SDL_RenderTargetSupported(sdl_) == SDL_TRUE;
+  retained_ = KeepsPixels(sdl_);
   pictures_.SetRenderer(sdl_);
   // A few screens' worth of panels and texts.
   pictures_.SetBudget(static_cast<size_t>(engine.ScreenWidth()) * engine.ScreenHeight() * 4 * 4);
@@ -153,6 +161,7 @@ bool Renderer::ResizeFrame(int w, int h) {
   ClearTextures();
   if (!MakeFrame(w, h)) return false;
   targets_ = SDL_RenderTargetSupported(sdl_) == SDL_TRUE;
+  retained_ = KeepsPixels(sdl_);
   pictures_.SetRenderer(sdl_);
   forceDraw_ = true;
   ++generation_;
@@ -281,6 +290,12 @@ void Renderer::DropKept(size_t keep) {
 
 void Renderer::Draw(const DrawList& list) {
   const bool current = shownGeneration_ == generation();
+  drewPart_ = current && !forceDraw_ && DrawChangedPart(list);
+  if (drewPart_) {
+    ++drawn_;
+    shown_ = list;
+    return;
+  }
   size_t from = 0;
   keptCommands_ = 0;
   int ow = 0, oh = 0;
@@ -342,6 +357,123 @@ void Renderer::Draw(const DrawList& list) {
   forceDraw_ = false;
 }
 
+namespace {
+// Whole pixels a command may touch, as SDL places it; false for clears and clips.
+bool Bounds(const DrawCommand& c, SDL_Rect* r) {
+  switch (c.op) {
+    case DrawCommand::Op::Copy:
+    case DrawCommand::Op::CopyEx:
+    case DrawCommand::Op::Fill: {
+      *r = {static_cast<int>(c.dx), static_cast<int>(c.dy), std::max(1, static_cast<int>(c.dw)),
+            std::max(1, static_cast<int>(c.dh))};
+      if (c.angle != 0) {
+        // Turned about its centre: anywhere within its diagonal.
+        int d = static_cast<int>(std::ceil(std::hypot(r->w, r->h)));
+        *r = {r->x + r->w / 2 - d / 2 - 1, r->y + r->h / 2 - d / 2 - 1, d + 2, d + 2};
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void Unite(SDL_Rect* into, const SDL_Rect& r, bool* any) {
+  if (!*any) {
+    *into = r;
+    *any = true;
+    return;
+  }
+  SDL_UnionRect(into, &r, into);
+}
+}  // namespace
+
+// When only a little changed and everything drawn over it would come out the same drawn in part
+// (nothing scaled or turned there), only that part is drawn again over the last frame.
+bool Renderer::DrawChangedPart(const DrawList& list) {
+  if (!caching_ || !retained_ || list.size() != shown_.size()) return false;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const SDL_Rect whole{0, 0, ow, oh};
+  // The changed places, each part the union of those that touch it; a few at most.
+  constexpr size_t kMaxParts = 8;
+  std::vector<SDL_Rect>& parts = parts_;
+  parts.clear();
+  auto add = [&](SDL_Rect r) {
+    if (!SDL_IntersectRect(&r, &whole, &r)) return;
+    for (size_t k = 0; k < parts.size();) {
+      if (SDL_HasIntersection(&r, &parts[k])) {
+        SDL_UnionRect(&r, &parts[k], &r);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+    parts.push_back(r);
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == shown_[i]) continue;
+    SDL_Rect was, now;
+    if (!Bounds(list[i], &now) || !Bounds(shown_[i], &was)) return false;
+    add(was);
+    add(now);
+    if (parts.size() > kMaxParts) return false;
+  }
+  // A scaled or turned picture comes out the same only drawn whole: a part that reaches it grows
+  // to hold all of it.
+  for (SDL_Rect& p : parts) {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const DrawCommand& c : list) {
+        SDL_Rect r, both;
+        if (c.op == DrawCommand::Op::Clear || c.op == DrawCommand::Op::Clip || c.unscaled) continue;
+        if (!Bounds(c, &r) || !SDL_HasIntersection(&r, &p)) continue;
+        SDL_UnionRect(&p, &r, &both);
+        if (both.x != p.x || both.y != p.y || both.w != p.w || both.h != p.h) p = both, grew = true;
+      }
+    }
+    // Reaching past the target, it would be clipped after all.
+    if (p.x < 0 || p.y < 0 || p.x + p.w > ow || p.y + p.h > oh) return false;
+  }
+  int64_t area = 0;
+  for (const SDL_Rect& p : parts) area += static_cast<int64_t>(p.w) * p.h;
+  if (area * 4 > static_cast<int64_t>(ow) * oh) return false;
+  for (const SDL_Rect& p : parts) RunPart(list, p);
+  return true;
+}
+
+void Renderer::RunPart(const DrawList& list, const SDL_Rect& part) {
+  SDL_RenderSetClipRect(sdl_, &part);
+  SDL_Rect clip = part;
+  bool hidden = false;  // the list's clip leaves nothing of the part
+  for (const DrawCommand& c : list) {
+    switch (c.op) {
+      case DrawCommand::Op::Clear:
+        // A clear fills the part alone: the same pixels RenderClear gives.
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderSetClipRect(sdl_, &part);
+        SDL_RenderFillRect(sdl_, &part);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        clip = part, hidden = false;
+        break;
+      case DrawCommand::Op::Clip: {
+        SDL_Rect r{c.sx, c.sy, c.sw, c.sh};
+        clip = part;
+        hidden = c.hasSrc && !SDL_IntersectRect(&r, &part, &clip);
+        if (!hidden) SDL_RenderSetClipRect(sdl_, &clip);
+        break;
+      }
+      default: {
+        SDL_Rect r;
+        if (hidden || !Bounds(c, &r) || !SDL_HasIntersection(&r, &clip)) break;
+        Do(c);
+      }
+    }
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
 void Renderer::Run(const DrawList& list, size_t from, size_t to) {
   // The clip in force where the run starts.
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -352,40 +484,53 @@ void Renderer::Run(const DrawList& list, size_t from, size_t to) {
       SDL_RenderSetClipRect(sdl_, c.hasSrc ? &r : nullptr);
       break;
     }
-  for (size_t i = from; i < to; ++i) {
-    const DrawCommand& c = list[i];
-    switch (c.op) {
-      case DrawCommand::Op::Clear:
-        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_RenderClear(sdl_);
-        break;
-      case DrawCommand::Op::Copy:
-      case DrawCommand::Op::CopyEx: {
-        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(c.texture, c.a);
-        SDL_Rect src{c.sx, c.sy, c.sw, c.sh};
-        SDL_FRect dst{c.dx, c.dy, c.dw, c.dh};
-        if (c.op == DrawCommand::Op::Copy)
-          SDL_RenderCopyF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst);
-        else
-          SDL_RenderCopyExF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst, c.angle, nullptr,
-                            static_cast<SDL_RendererFlip>(c.flip));
-        break;
-      }
-      case DrawCommand::Op::Fill: {
-        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-        SDL_FRect r{c.dx, c.dy, c.dw, c.dh};
-        SDL_RenderFillRectF(sdl_, &r);
-        break;
-      }
-      case DrawCommand::Op::Clip: {
-        SDL_Rect r{c.sx, c.sy, c.sw, c.sh};
-        SDL_RenderSetClipRect(sdl_, c.hasSrc ? &r : nullptr);
-        break;
-      }
+  for (size_t i = from; i < to; ++i) Do(list[i]);
+}
+
+void Renderer::Do(const DrawCommand& c) {
+  switch (c.op) {
+    case DrawCommand::Op::Clear:
+      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+      SDL_RenderSetClipRect(sdl_, nullptr);
+      SDL_RenderClear(sdl_);
+      break;
+    case DrawCommand::Op::Copy:
+    case DrawCommand::Op::CopyEx: {
+      SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_Rect src{c.sx, c.sy, c.sw, c.sh};
+      SDL_FRect dst{c.dx, c.dy, c.dw, c.dh};
+      if (c.op == DrawCommand::Op::Copy)
+        SDL_RenderCopyF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst);
+      else
+        SDL_RenderCopyExF(sdl_, c.texture, c.hasSrc ? &src : nullptr, &dst, c.angle, nullptr,
+                          static_cast<SDL_RendererFlip>(c.flip));
+      break;
+    }
+    case DrawCommand::Op::Fill: {
+      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+      SDL_FRect r{c.dx, c.dy, c.dw, c.dh};
+      SDL_RenderFillRectF(sdl_, &r);
+      break;
+    }
+    case DrawCommand::Op::Clip: {
+      SDL_Rect r{c.sx, c.sy, c.sw, c.sh};
+      SDL_RenderSetClipRect(sdl_, c.hasSrc ? &r : nullptr);
+      break;
     }
   }
+}
+
+void Renderer::Push(DrawCommand c) {
+  if (inView_ && c.op != DrawCommand::Op::Clip) c.dx += view_.x, c.dy += view_.y;
+  if (c.op == DrawCommand::Op::Fill) {
+    c.unscaled = true;
+  } else if ((c.op == DrawCommand::Op::Copy || c.op == DrawCommand::Op::CopyEx) && c.angle == 0) {
+    int w = c.sw, h = c.sh;
+    if (!c.hasSrc) SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+    c.unscaled = w == static_cast<int>(c.dw) && h == static_cast<int>(c.dh);
+  }
+  list_.push_back(c);
 }
 
 void Renderer::PushCopy(SDL_Texture* tex, const int* src, float x, float y, float w, float h, uint8_t r, uint8_t g,
@@ -564,7 +709,7 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
     PushCopy(tex, nullptr, dst.x, dst.y, dst.w, dst.h, U8(color.r), U8(color.g), U8(color.b), U8(color.a));
     return;
   }
-  if (caching_ && targets_ && rotation == 0 && !flipX && !flipY) {
+  if (caching_ && targets_ && rotation == 0) {
     // Drawn at a size other than its raster's: scaled once into a picture of the drawn size
     // (whole pixels, as SDL places it), which SDL then blends to the same pixels without scaling.
     int tw = 0, th = 0;
@@ -583,8 +728,13 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       });
       if (pic) {
-        PushCopy(pic->texture, nullptr, dst.x, dst.y, static_cast<float>(iw), static_cast<float>(ih), U8(color.r),
-                 U8(color.g), U8(color.b), U8(color.a));
+        DrawCommand c;
+        c.op = flipX || flipY ? DrawCommand::Op::CopyEx : DrawCommand::Op::Copy;
+        c.texture = pic->texture;
+        c.dx = dst.x, c.dy = dst.y, c.dw = static_cast<float>(iw), c.dh = static_cast<float>(ih);
+        c.flip = static_cast<uint8_t>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+        c.r = U8(color.r), c.g = U8(color.g), c.b = U8(color.b), c.a = U8(color.a);
+        Push(c);
         return;
       }
     }

@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace rt {
 
@@ -52,6 +53,8 @@ class Renderer {
   bool caching() const { return caching_; }
   // What the last drawn frame took from its kept leading picture: how many of its commands.
   size_t keptCommands() const { return keptCommands_; }
+  // Whether the last frame drawn was drawn only where it changed.
+  bool drewPart() const { return drewPart_; }
   const PictureCache& pictures() const { return pictures_; }
   // The target's pixels as the last drawing left them, 0xAARRGGBB, rows top to bottom.
   std::vector<uint32_t> ReadPixels();
@@ -80,6 +83,9 @@ class Renderer {
   void Record(Engine& engine);
   void Draw(const DrawList& list);
   void Run(const DrawList& list, size_t from, size_t to);
+  bool DrawChangedPart(const DrawList& list);
+  void RunPart(const DrawList& list, const SDL_Rect& part);
+  void Do(const DrawCommand& c);
   void DrawWorld(Engine& engine);
   void DrawCanvas(Node& canvas);
   void DrawUINode(Node& node, const UIFrame& frame, float alpha, std::optional<Rect> clip);
@@ -89,10 +95,7 @@ class Renderer {
   void DropKept(size_t keep);
   // Game drawing from here on lands in the engine's view of the window (the side fill is before).
   void BeginView(const Engine& engine);
-  void Push(DrawCommand c) {
-    if (inView_ && c.op != DrawCommand::Op::Clip) c.dx += view_.x, c.dy += view_.y;
-    list_.push_back(c);
-  }
+  void Push(DrawCommand c);
   void PushCopy(SDL_Texture* tex, const int* src, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
                 uint8_t a);
   uint64_t generation() const { return generation_ + pictures_.destroyed(); }
@@ -112,6 +115,7 @@ class Renderer {
   PixelRect view_;
   bool caching_ = true;
   bool targets_ = false;  // the renderer draws into textures
+  bool retained_ = false;  // the target keeps its pixels from one frame to the next
   bool forceDraw_ = true;
   // Counts up whenever a texture goes, so a list naming a freed texture is never taken as current.
   uint64_t generation_ = 0;
@@ -133,6 +137,8 @@ class Renderer {
   DrawList keptList_;
   size_t keptCommands_ = 0;
   int64_t drawn_ = 0;  // frames drawn
+  bool drewPart_ = false;
+  std::vector<SDL_Rect> parts_;  // scratch: the changed places of a frame
 };
 
 }  // namespace rt
