@@ -240,6 +240,21 @@ TEST_F(CachedFrames, ASmallChangeIsDrawnWhereItIsAlone) {
   panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {700, 1200};
   Frame();
   EXPECT_FALSE(renderer->drewPart());
+  // The overlay fades all the while, so frames are drawn whole from a kept picture that ends
+  // before it; a tile in that picture changes: the picture is drawn again where the tile is.
+  panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {520, 300};
+  for (int i = 0; i < 6; ++i) {
+    dim->color.a = 0.3f + 0.02f * i;
+    Frame();
+  }
+  const size_t kept = renderer->keptCommands();
+  EXPECT_GT(kept, 100u);
+  tiles[50]->color = Color::Rgb(60, 60, 200);
+  dim->color.a = 0.5f;
+  const std::vector<uint32_t> both = Frame();
+  EXPECT_FALSE(renderer->drewPart());
+  EXPECT_EQ(renderer->keptCommands(), kept) << "the kept picture mended, not made anew";
+  EXPECT_EQ(MaxDifference(both, Reference()), 0);
 }
 
 TEST_F(CachedFrames, AnUnchangedFrameIsNotDrawnAgain) {

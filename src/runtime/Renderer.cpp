@@ -311,6 +311,20 @@ void Renderer::Draw(const DrawList& list) {
     const size_t matched = CommonPrefix(list, keptList_);
     size_t b = 0;
     while (b < kept_.size() && kept_[b].commands <= matched) ++b;
+    // The deepest picture, out of date in a few small places only (a sheep blinking under a
+    // dialog): drawn again there, in place; the ones between go.
+    if (b < kept_.size() && list.size() >= kept_.back().commands &&
+        ChangedParts(list, keptList_, kept_.back().commands)) {
+      Kept deepest = kept_.back();
+      kept_.pop_back();
+      DropKept(b);
+      SDL_SetRenderTarget(sdl_, deepest.texture);
+      for (const SDL_Rect& p : parts_) RunPart(list, p, deepest.commands);
+      SDL_SetRenderTarget(sdl_, nullptr);
+      kept_.push_back(deepest);
+      keptList_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(deepest.commands));
+      b = kept_.size();
+    }
     // A deeper picture that stood for a while most likely ends where the picture will stand again
     // once this change is drawn (a sheep's blink under a dialog): it is made again at once.
     size_t again = 0;
@@ -387,14 +401,14 @@ void Unite(SDL_Rect* into, const SDL_Rect& r, bool* any) {
 }
 }  // namespace
 
-// When only a little changed and everything drawn over it would come out the same drawn in part
-// (nothing scaled or turned there), only that part is drawn again over the last frame.
-bool Renderer::DrawChangedPart(const DrawList& list) {
-  if (!caching_ || !retained_ || list.size() != shown_.size()) return false;
+// Where `now` differs from `was` among their first `end` commands, as a few parts of the target,
+// when each part can be drawn again alone: no clip or clear changed, a part that reaches a scaled
+// or turned picture grows to hold all of it (only so it comes out the same), and together they
+// cover at most a quarter of the target.
+bool Renderer::ChangedParts(const DrawList& now, const DrawList& was, size_t end) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const SDL_Rect whole{0, 0, ow, oh};
-  // The changed places, each part the union of those that touch it; a few at most.
   constexpr size_t kMaxParts = 8;
   std::vector<SDL_Rect>& parts = parts_;
   parts.clear();
@@ -411,20 +425,19 @@ bool Renderer::DrawChangedPart(const DrawList& list) {
     }
     parts.push_back(r);
   };
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == shown_[i]) continue;
-    SDL_Rect was, now;
-    if (!Bounds(list[i], &now) || !Bounds(shown_[i], &was)) return false;
-    add(was);
-    add(now);
+  for (size_t i = 0; i < end; ++i) {
+    if (now[i] == was[i]) continue;
+    SDL_Rect a, b;
+    if (!Bounds(now[i], &a) || !Bounds(was[i], &b)) return false;
+    add(a);
+    add(b);
     if (parts.size() > kMaxParts) return false;
   }
-  // A scaled or turned picture comes out the same only drawn whole: a part that reaches it grows
-  // to hold all of it.
   for (SDL_Rect& p : parts) {
     for (bool grew = true; grew;) {
       grew = false;
-      for (const DrawCommand& c : list) {
+      for (size_t i = 0; i < end; ++i) {
+        const DrawCommand& c = now[i];
         SDL_Rect r, both;
         if (c.op == DrawCommand::Op::Clear || c.op == DrawCommand::Op::Clip || c.unscaled) continue;
         if (!Bounds(c, &r) || !SDL_HasIntersection(&r, &p)) continue;
@@ -437,16 +450,23 @@ bool Renderer::DrawChangedPart(const DrawList& list) {
   }
   int64_t area = 0;
   for (const SDL_Rect& p : parts) area += static_cast<int64_t>(p.w) * p.h;
-  if (area * 4 > static_cast<int64_t>(ow) * oh) return false;
-  for (const SDL_Rect& p : parts) RunPart(list, p);
+  return area * 4 <= static_cast<int64_t>(ow) * oh;
+}
+
+// A frame that changed in a few small places is drawn again only there, over the last frame.
+bool Renderer::DrawChangedPart(const DrawList& list) {
+  if (!caching_ || !retained_ || list.size() != shown_.size()) return false;
+  if (!ChangedParts(list, shown_, list.size())) return false;
+  for (const SDL_Rect& p : parts_) RunPart(list, p, list.size());
   return true;
 }
 
-void Renderer::RunPart(const DrawList& list, const SDL_Rect& part) {
+void Renderer::RunPart(const DrawList& list, const SDL_Rect& part, size_t end) {
   SDL_RenderSetClipRect(sdl_, &part);
   SDL_Rect clip = part;
   bool hidden = false;  // the list's clip leaves nothing of the part
-  for (const DrawCommand& c : list) {
+  for (size_t i = 0; i < end; ++i) {
+    const DrawCommand& c = list[i];
     switch (c.op) {
       case DrawCommand::Op::Clear:
         // A clear fills the part alone: the same pixels RenderClear gives.

@@ -83,8 +83,9 @@ class Renderer {
   void Record(Engine& engine);
   void Draw(const DrawList& list);
   void Run(const DrawList& list, size_t from, size_t to);
+  bool ChangedParts(const DrawList& now, const DrawList& was, size_t end);
   bool DrawChangedPart(const DrawList& list);
-  void RunPart(const DrawList& list, const SDL_Rect& part);
+  void RunPart(const DrawList& list, const SDL_Rect& part, size_t end);
   void Do(const DrawCommand& c);
   void DrawWorld(Engine& engine);
   void DrawCanvas(Node& canvas);
