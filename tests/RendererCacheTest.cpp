@@ -128,6 +128,8 @@ const Change kChanges[] = {
      }},
     {"a tile taken off the floor", [](CachedFrames& f) { rt::Engine::Get().Destroy(f.tiles[43]->node()); }},
     {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+    {"the stake mirrored", [](CachedFrames& f) { f.stake->flipX = true; }},
+    {"the stake turned upside down", [](CachedFrames& f) { f.stake->node()->localScale = {1.3f, -1.3f, 1}; }},
     {"the background", [](CachedFrames& f) { f.camera->background = Color::Rgb(30, 30, 90); }},
     {"the camera zoomed", [](CachedFrames& f) { f.camera->unitsAcross = 5.0f; }},
     {"the panel resized",

@@ -730,31 +730,33 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
     return;
   }
   if (caching_ && targets_ && rotation == 0) {
-    // Drawn at a size other than its raster's: scaled once into a picture of the drawn size
-    // (whole pixels, as SDL places it), which SDL then blends to the same pixels without scaling.
+    // Drawn at a size other than its raster's, or mirrored: scaled (and mirrored) once into a
+    // picture of the drawn size (whole pixels, as SDL places it), which SDL then blends to the
+    // same pixels as a plain copy.
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
-    if (iw > 0 && ih > 0 && (iw != tw || ih != th)) {
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (iw > 0 && ih > 0 && (iw != tw || ih != th || flip)) {
       key_.assign("P");
       key_.append(reinterpret_cast<const char*>(&tex), sizeof tex);
-      key_.append(reinterpret_cast<const char*>(&iw), sizeof iw);
-      key_.append(reinterpret_cast<const char*>(&ih), sizeof ih);
-      const PictureCache::Picture* pic = pictures_.Get(key_, iw, ih, FormatOf(tex), {}, [&] {
+      for (int v : {iw, ih, flip}) key_.append(reinterpret_cast<const char*>(&v), sizeof v);
+      // SDL mirrors by way of an ARGB8888 picture of its own and scales a plain copy in the
+      // source's format: the picture is made in the same one.
+      const Uint32 format = flip ? SDL_PIXELFORMAT_ARGB8888 : FormatOf(tex);
+      const PictureCache::Picture* pic = pictures_.Get(key_, iw, ih, format, {}, [&] {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
-        SDL_RenderCopy(sdl_, tex, nullptr, nullptr);
+        if (flip)
+          SDL_RenderCopyEx(sdl_, tex, nullptr, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else
+          SDL_RenderCopy(sdl_, tex, nullptr, nullptr);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       });
       if (pic) {
-        DrawCommand c;
-        c.op = flipX || flipY ? DrawCommand::Op::CopyEx : DrawCommand::Op::Copy;
-        c.texture = pic->texture;
-        c.dx = dst.x, c.dy = dst.y, c.dw = static_cast<float>(iw), c.dh = static_cast<float>(ih);
-        c.flip = static_cast<uint8_t>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
-        c.r = U8(color.r), c.g = U8(color.g), c.b = U8(color.b), c.a = U8(color.a);
-        Push(c);
+        PushCopy(pic->texture, nullptr, dst.x, dst.y, static_cast<float>(iw), static_cast<float>(ih), U8(color.r),
+                 U8(color.g), U8(color.b), U8(color.a));
         return;
       }
     }
