@@ -32,49 +32,48 @@ const CellSet& PathFinder::expanded() const {
   return expanded_;
 }
 
-template <bool kStopAtClosest>
-PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, bool trackFail, int closest, Cell* path) {
+template <PathFinder::Mode kMode>
+PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, int closest, Cell* path) {
   ++searches_;
   if (++stamp_ == 0) {
-    cells_.fill(CellState{});
+    tag_.fill(0);
     stamp_ = 1;
   }
   // A cell's tag orders what it holds in this search: an open node of smaller f is greater,
   // a closed cell greatest; any tag of an earlier search is smaller than all of them.
   const uint32_t stamp = static_cast<uint32_t>(stamp_) << 16;
+  const uint32_t closedTag = stamp | kClosed;
   path[0] = src;
   lastSource_ = src;
   lastFailed_ = false;
-  lastSlots_ = 0;
+  lastExpanded_ = 0;
   if (!InStorage(src.x, src.y)) return {false, 1};
 
   const int8_t* g = grid.data();
-  CellState* const state = cells_.data();
-  int16_t* const cellOf = slotCell_.data();
-  int16_t* const parentOf = slotParent_.data();
+  uint32_t* const tags = tag_.data();
+  int16_t* const parents = parent_.data();
+  int16_t* const closedCells = closed_.data();
   uint64_t* const expandedBits = expandedBits_.bits.data();
   const int dx = dst.x, dy = dst.y, sx = src.x, sy = src.y;
   const int target = PaddedIndex(dx, dy);
 
-  // One queue holds the nodes of f, the other those of f + 2, each in creation order.
+  // One queue holds the cells of f, the other those of f + 2, each in creation order.
   int16_t* nowQueue = queue_[0].data();
   int16_t* nextQueue = queue_[1].data();
   int nowHead = 0, nowTail = 0, nextTail = 0;
   int f = std::abs(sx - dx) + std::abs(sy - dy);
 
   const int startCell = PaddedIndex(sx, sy);
-  cellOf[0] = static_cast<int16_t>(startCell);
-  parentOf[0] = -1;
-  state[startCell] = CellState{OpenTag(stamp, f), 0, 0};
-  nowQueue[nowTail++] = 0;
-  int slotCount = 1;
+  tags[startCell] = OpenTag(stamp, f);
+  parents[startCell] = -1;
+  nowQueue[nowTail++] = static_cast<int16_t>(startCell);
 
-  int best = 0;
+  int best = startCell;
   int bestToDist = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy);
   int bestFromStart = 0;
-  int found = -1;
+  bool found = false;
   const int stopToDst = closest / ApproachKey(1, 0), stopFromStart = closest % ApproachKey(1, 0);
-  int64_t expanded = 0;
+  int expanded = 0;
 
   // The tags of a node of f and of f + 2.
   uint32_t tagToward = OpenTag(stamp, f), tagAway = OpenTag(stamp, f + 2);
@@ -90,52 +89,47 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       tagAway = OpenTag(stamp, f + 2);
       if (nowTail == 0) break;
     }
-    const int cur = nowQueue[nowHead++];
-    const int cell = cellOf[cur];
-    CellState& here = state[cell];
-    if (here.slot != cur) continue;  // closed, or replaced by a better node
+    const int cell = nowQueue[nowHead++];
+    if (tags[cell] == closedTag) continue;  // replaced by a node of smaller f, since expanded
     if (cell == target) {
-      found = cur;
+      found = true;
       break;
     }
     const int cx = kPaddedAt.x[cell], cy = kPaddedAt.y[cell];
-    if constexpr (kStopAtClosest) {
+    if constexpr (kMode == Mode::kStopAtClosest) {
       // The first cell expanded as near as the nearest it reaches is the closest approach: no
       // later one replaces it, and the path to it is made.
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e == stopToDst && (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy) == stopFromStart) {
-        best = cur;
+        best = cell;
         break;
       }
-    } else if (trackFail) {
+    } else if constexpr (kMode == Mode::kTrackFail) {
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e <= bestToDist) {
         const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
         if (e < bestToDist || s < bestFromStart) {
-          best = cur;
+          best = cell;
           bestFromStart = s;
           bestToDist = e;
         }
       }
     }
-    here = CellState{stamp | kClosed, -1, 0};
+    tags[cell] = closedTag;
+    closedCells[expanded++] = static_cast<int16_t>(cell);
     expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
-    ++expanded;
 
     // Left, right, down, up; a step towards the destination keeps f, one away adds 2.
     auto visit = [&](int next, bool passable, bool toward) __attribute__((always_inline)) {
       if (!passable) return;
-      CellState& there = state[next];
       const uint32_t tag = toward ? tagToward : tagAway;
-      if (there.tag >= tag) return;  // closed, or open with an f as small
-      const int slot = slotCount++;
-      cellOf[slot] = static_cast<int16_t>(next);
-      parentOf[slot] = static_cast<int16_t>(cur);
-      there = CellState{tag, static_cast<int16_t>(slot), 0};
+      if (tags[next] >= tag) return;  // closed, or open with an f as small
+      tags[next] = tag;
+      parents[next] = static_cast<int16_t>(cell);
       if (toward)
-        nowQueue[nowTail++] = static_cast<int16_t>(slot);
+        nowQueue[nowTail++] = static_cast<int16_t>(next);
       else
-        nextQueue[nextTail++] = static_cast<int16_t>(slot);
+        nextQueue[nextTail++] = static_cast<int16_t>(next);
     };
     visit(cell - kPadded, g[cell - kPadded] == kFree, cx > dx);
     visit(cell + kPadded, g[cell + kPadded] == kFree, cx < dx);
@@ -143,23 +137,21 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
     visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
   }
   expansions_ += expanded;
-  lastSlots_ = slotCount;
-  lastFailed_ = !kStopAtClosest && found < 0;
+  lastExpanded_ = expanded;
+  lastFailed_ = kMode != Mode::kStopAtClosest && !found;
 
   // The destination, taken at f, lies f steps from the start.
-  const int end = found >= 0 ? found : best;
-  int length = found >= 0 ? f + 1 : 0;
-  if (found < 0)
-    for (int s = end; s >= 0; s = parentOf[s]) ++length;
+  const int end = found ? target : best;
+  int length = found ? f + 1 : 0;
+  if (!found)
+    for (int c = end; c >= 0; c = parents[c]) ++length;
   int i = length;
-  for (int s = end; s >= 0; s = parentOf[s]) {
-    const int c = cellOf[s];
-    path[--i] = Cell{kPaddedAt.x[c], kPaddedAt.y[c]};
-  }
-  return {found >= 0, length};
+  for (int c = end; c >= 0; c = parents[c]) path[--i] = Cell{kPaddedAt.x[c], kPaddedAt.y[c]};
+  return {found, length};
 }
 
-template PathFinder::Result PathFinder::Search<false>(const PassGrid&, Cell, Cell, bool, int, Cell*);
-template PathFinder::Result PathFinder::Search<true>(const PassGrid&, Cell, Cell, bool, int, Cell*);
+template PathFinder::Result PathFinder::Search<PathFinder::Mode::kPlain>(const PassGrid&, Cell, Cell, int, Cell*);
+template PathFinder::Result PathFinder::Search<PathFinder::Mode::kTrackFail>(const PassGrid&, Cell, Cell, int, Cell*);
+template PathFinder::Result PathFinder::Search<PathFinder::Mode::kStopAtClosest>(const PassGrid&, Cell, Cell, int, Cell*);
 
 }  // namespace rules

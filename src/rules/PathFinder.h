@@ -71,7 +71,7 @@ class PathFinder {
   // Searches from src to dst on the grid and writes the path (start first) to `path`, which must
   // hold kCells cells. Without trackFail a failed search gives the start cell alone.
   Result Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path) {
-    return Search<false>(grid, src, dst, trackFail, 0, path);
+    return trackFail ? Search<Mode::kTrackFail>(grid, src, dst, 0, path) : Search<Mode::kPlain>(grid, src, dst, 0, path);
   }
   // How near a cell comes on a search from src to dst, for the closest approach: the squared
   // straight-line distance to dst, then that from src; the smaller key is the nearer.
@@ -85,7 +85,7 @@ class PathFinder {
   // the cells expanded until then are counted as expanded, and it is no failed search to ask
   // LastSearchReached about.
   Result FindApproach(const PassGrid& grid, Cell src, Cell dst, int closest, Cell* path) {
-    return Search<true>(grid, src, dst, true, closest, path);
+    return Search<Mode::kStopAtClosest>(grid, src, dst, closest, path);
   }
   // Counts cells as expanded, as a search that reached them would have.
   void AddExpanded(const PaddedSet& cells) { expandedBits_.AddAll(cells); }
@@ -97,49 +97,40 @@ class PathFinder {
   // After a failed search: whether it reached the cell. A failed search has expanded every cell
   // reachable from its start, so a cell it did not reach cannot be reached from there.
   bool LastSearchFailedFrom(Cell src) const { return lastFailed_ && lastSource_ == src; }
-  bool LastSearchReached(Cell c) const {
-    const CellState& s = cells_[PaddedIndex(c.x, c.y)];
-    return s.tag == (static_cast<uint32_t>(stamp_) << 16 | kClosed);
-  }
-  // After a search, fn(padded index) for every cell it expanded (some more than once).
+  bool LastSearchReached(Cell c) const { return tag_[PaddedIndex(c.x, c.y)] == (static_cast<uint32_t>(stamp_) << 16 | kClosed); }
+  // After a search, fn(padded index) for every cell it expanded, in expansion order.
   template <typename Fn>
   void ForEachExpanded(Fn&& fn) const {
-    const uint32_t closed = static_cast<uint32_t>(stamp_) << 16 | kClosed;
-    for (int s = 0; s < lastSlots_; ++s)
-      if (cells_[slotCell_[s]].tag == closed) fn(static_cast<int>(slotCell_[s]));
+    for (int i = 0; i < lastExpanded_; ++i) fn(static_cast<int>(closed_[i]));
   }
   int64_t searches() const { return searches_; }
   int64_t expansions() const { return expansions_; }
 
  private:
-  static constexpr int kMaxNodes = kCells * 4 + 8;
-
-  template <bool kStopAtClosest>
-  Result Search(const PassGrid& grid, Cell src, Cell dst, bool trackFail, int closest, Cell* path);
+  enum class Mode { kPlain, kTrackFail, kStopAtClosest };
+  template <Mode kMode>
+  Result Search(const PassGrid& grid, Cell src, Cell dst, int closest, Cell* path);
 
   // With unit steps and the Manhattan estimate, a node made from one of f either keeps f (a step
-  // towards the destination) or has f + 2; so the open list is two first-in first-out queues,
-  // for f and f + 2, each in creation order. A replaced node stays queued and is skipped.
-  std::array<int16_t, kMaxNodes> slotCell_;    // padded index
-  std::array<int16_t, kMaxNodes> slotParent_;  // -1 for the start
-  std::array<int16_t, kMaxNodes> queue_[2];
+  // towards the destination) or has f + 2; so the open list is two first-in first-out queues of
+  // cells, for f and f + 2, each in creation order. A cell holds one node at a time: a node that
+  // replaces an open one of f + 2 takes its cell's parent and is queued for f, and the cell's
+  // entry for f + 2 is skipped when it comes up closed.
+  std::array<int16_t, kPaddedCells> queue_[2];
+  std::array<int16_t, kPaddedCells> closed_;  // the cells expanded, in order
   // Per padded cell: the search's number in the high half of the tag, and below it kClosed for a
-  // closed cell, or kClosed - 1 - f for an open node of that f in that slot.
+  // closed cell, or kClosed - 1 - f for an open node of that f; and the cell it was reached from.
   static constexpr uint32_t kClosed = 0xFFFF;
   static constexpr uint32_t OpenTag(uint32_t stamp, int f) { return stamp | (kClosed - 1 - static_cast<uint32_t>(f)); }
-  struct CellState {
-    uint32_t tag;
-    int16_t slot;
-    int16_t pad;
-  };
-  std::array<CellState, kPaddedCells> cells_{};
+  std::array<uint32_t, kPaddedCells> tag_{};
+  std::array<int16_t, kPaddedCells> parent_{};
   uint16_t stamp_ = 0;
   bool lastFailed_ = false;
   Cell lastSource_;
   // Expanded cells by padded index; expanded() turns them into board cells.
   PaddedSet expandedBits_;
   mutable CellSet expanded_;
-  int lastSlots_ = 0;  // nodes the last search made
+  int lastExpanded_ = 0;  // cells the last search expanded
   int64_t searches_ = 0;
   int64_t expansions_ = 0;
 };
