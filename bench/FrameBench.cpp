@@ -21,8 +21,8 @@
 #include "runtime/Random.h"
 #include "runtime/Renderer.h"
 #include "runtime/Storage.h"
-#include "shell/GameApp.h"
-#include "shell/GamePrepare.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "runtime/Node.h"
 #include "runtime/Storage.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AdsManager.h"
-#include "shell/MediationManager.h"
+#include "services/AdsManager.h"
+#include "services/MediationManager.h"
 
 namespace {
 

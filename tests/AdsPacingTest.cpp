@@ -14,9 +14,9 @@
 #include "runtime/InputScript.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/MediationManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/MediationManager.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ class AdsPacingTest : public ::testing::Test {
     Boot();
   }
   void Boot() {
+    PlayerMan::Instance();  // the record the ads count into, there from the game's start-up on
     network = BootDesktopAds(&store);
     ads().audio.isMusicOn = [this] { return musicOn; };
     ads().audio.isEffectOn = [this] { return effectOn; };

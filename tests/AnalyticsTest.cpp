@@ -17,10 +17,10 @@
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AppConstant.h"
-#include "shell/AppsMan.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/AppConstant.h"
+#include "services/AppsMan.h"
 
 namespace {
 

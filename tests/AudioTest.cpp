@@ -1,6 +1,6 @@
 // AudioPlayer and AudioHelper on the silent backend and the real storage; the SDL_mixer backend on
 // SDL's dummy sound driver.
-#include "shell/AudioPlayer.h"
+#include "services/AudioPlayer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,9 +16,9 @@
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/AudioBackendMixer.h"
-#include "shell/AudioBackendSilent.h"
-#include "shell/AudioHelper.h"
+#include "services/AudioBackendMixer.h"
+#include "services/AudioBackendSilent.h"
+#include "services/AudioHelper.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/SystemInfo.h"
-#include "shell/AndroidUtils.h"
-#include "shell/NativeCallBack.h"
+#include "services/AndroidUtils.h"
+#include "services/NativeCallBack.h"
 
 namespace {
 

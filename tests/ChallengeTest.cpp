@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "board/WormGameScene.h"
-#include "flow/CorvaleEditorLevelItem.h"
-#include "flow/CorvaleEditorLevelScene.h"
-#include "flow/CorvaleMyLevelScene.h"
+#include "home/CorvaleEditorLevelItem.h"
+#include "home/CorvaleEditorLevelScene.h"
+#include "home/CorvaleMyLevelScene.h"
 #include "flow/FBLoginComponent.h"
 #include "flow/GameMan.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
 #include "flow/ReviewMan.h"
-#include "flow/ReviewScene.h"
+#include "home/ReviewScene.h"
 #include "flow/ReviewView.h"
 #include "helpers/AppWorld.h"
 #include "helpers/LiveServer.h"
@@ -34,11 +34,11 @@
 #include "runtime/InputScript.h"
 #include "runtime/Storage.h"
 #include "runtime/UIRecycleList.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AppConstant.h"
-#include "shell/DialogManager.h"
-#include "shell/NoticeComponent.h"
-#include "shell/Utils.h"
+#include "services/AnalyseManager.h"
+#include "services/AppConstant.h"
+#include "services/DialogManager.h"
+#include "services/NoticeComponent.h"
+#include "services/Utils.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/Engine.h"
 #include "runtime/Paths.h"
 #include "runtime/Resources.h"
-#include "shell/LogicMan.h"
+#include "flow/LogicMan.h"
 
 namespace {
 

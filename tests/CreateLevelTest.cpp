@@ -23,8 +23,8 @@
 #include "runtime/Localization.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UIButton.h"
-#include "shell/AppConstant.h"
-#include "shell/DialogManager.h"
+#include "services/AppConstant.h"
+#include "services/DialogManager.h"
 
 namespace {
 

@@ -40,9 +40,9 @@
 #include "runtime/UIBuild.h"
 #include "runtime/UIButton.h"
 #include "runtime/UIGifImage.h"
-#include "shell/AnalyseManager.h"
-#include "shell/CrossProm.h"
-#include "shell/CrossPromoManager.h"
+#include "services/AnalyseManager.h"
+#include "services/CrossProm.h"
+#include "services/CrossPromoManager.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "runtime/InputScript.h"
 #include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/DialogManager.h"
-#include "shell/LoadingComponent.h"
-#include "shell/NoticeComponent.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/TipsComponent.h"
-#include "shell/Utils.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/DialogManager.h"
+#include "services/LoadingComponent.h"
+#include "services/NoticeComponent.h"
+#include "services/TTEventDispatcher.h"
+#include "services/TipsComponent.h"
+#include "services/Utils.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "runtime/InputScript.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UIInputField.h"
-#include "shell/DialogManager.h"
+#include "services/DialogManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 

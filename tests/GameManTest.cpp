@@ -30,12 +30,12 @@
 #include "runtime/Random.h"
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/DialogManager.h"
-#include "shell/NoticeComponent.h"
-#include "shell/RateManager.h"
-#include "shell/RemoteConfigManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/DialogManager.h"
+#include "services/NoticeComponent.h"
+#include "services/RateManager.h"
+#include "services/RemoteConfigManager.h"
 
 namespace {
 

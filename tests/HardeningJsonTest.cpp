@@ -21,8 +21,8 @@
 #include "runtime/Paths.h"
 #include "runtime/Resources.h"
 #include "runtime/Storage.h"
-#include "shell/CrossPromoManager.h"
-#include "shell/NativeCallBack.h"
+#include "services/CrossPromoManager.h"
+#include "services/NativeCallBack.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "board/WormGameScene.h"
 #include "flow/LevelBottomTabs.h"
-#include "flow/StartScene.h"
+#include "home/StartScene.h"
 #include "helpers/DesktopDevice.h"
 #include "helpers/FreshWorld.h"
 #include "player/CorvaleShopComponent.h"
@@ -26,15 +26,15 @@
 #include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/UIGifImage.h"
-#include "shell/AnalyseManager.h"
-#include "shell/CrossProm.h"
-#include "shell/CrossPromoManager.h"
-#include "shell/DialogManager.h"
-#include "shell/GameApp.h"
-#include "shell/GamePrepare.h"
-#include "shell/LoadingScene.h"
-#include "shell/NetworkCheckComponent.h"
-#include "shell/TipsComponent.h"
+#include "services/AnalyseManager.h"
+#include "services/CrossProm.h"
+#include "services/CrossPromoManager.h"
+#include "services/DialogManager.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
+#include "services/NetworkCheckComponent.h"
+#include "services/TipsComponent.h"
 
 namespace {
 using namespace std::chrono_literals;

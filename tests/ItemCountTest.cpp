@@ -6,9 +6,9 @@
 #include "player/CorvaleShopComponent.h"
 #include "player/ItemCount.h"
 #include "runtime/UIGraphic.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/TipsComponent.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
+#include "services/TipsComponent.h"
 
 namespace {
 using namespace storekit;

@@ -11,7 +11,7 @@
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
 #include "runtime/Node.h"
-#include "shell/AudioPlayer.h"
+#include "services/AudioPlayer.h"
 
 namespace {
 

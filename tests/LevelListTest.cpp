@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "config/ConfigMan.h"
-#include "flow/CorvaleLevelScene.h"
-#include "flow/CorvaleLevelSceneItem.h"
+#include "home/CorvaleLevelScene.h"
+#include "home/CorvaleLevelSceneItem.h"
 #include "flow/GameMan.h"
-#include "flow/LevelScene.h"
-#include "flow/StartScene.h"
+#include "home/LevelScene.h"
+#include "home/StartScene.h"
 #include "helpers/AppWorld.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -21,10 +21,10 @@
 #include "runtime/UIGraphic.h"
 #include "runtime/UIRecycleList.h"
 #include "runtime/UIScrollView.h"
-#include "shell/GameApp.h"
-#include "shell/GamePrepare.h"
-#include "shell/LoadingScene.h"
-#include "shell/NetworkCheckComponent.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
+#include "services/NetworkCheckComponent.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
-#include "shell/DialogManager.h"
-#include "shell/NetworkCheckComponent.h"
+#include "services/DialogManager.h"
+#include "services/NetworkCheckComponent.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class NetworkTest : public ::testing::Test {
   // The home screen starting.
   NetworkCheckComponent* HomeStarts() {
     rt::Engine::Get().LoadScene("StartScene");
-    return NetworkCheckComponent::PopIfOffline();
+    return NetworkCheckComponent::PopIfOffline(GameMan::Instance()->showedNetwork);
   }
   DialogManager& dm() { return *DialogManager::Instance(); }
 

@@ -13,8 +13,8 @@
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/NotificationManager.h"
-#include "shell/Utils.h"
+#include "services/NotificationManager.h"
+#include "services/Utils.h"
 
 namespace fs = std::filesystem;
 using platform::DesktopNotifications;

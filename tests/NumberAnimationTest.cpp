@@ -1,5 +1,5 @@
 // The counting label on the game clock: what it shows along the way, when it ends, what it ends on.
-#include "shell/NumberAnimation.h"
+#include "services/NumberAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The paged scroller driven by touches: which page a swipe settles on, the glide, paging by index.
-#include "shell/PageView.h"
+#include "services/PageView.h"
 
 #include <gtest/gtest.h>
 

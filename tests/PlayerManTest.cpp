@@ -15,9 +15,9 @@
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 

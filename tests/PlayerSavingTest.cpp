@@ -11,7 +11,7 @@
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Storage.h"
-#include "shell/TipsComponent.h"
+#include "services/TipsComponent.h"
 
 namespace {
 

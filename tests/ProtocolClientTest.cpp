@@ -28,8 +28,8 @@
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
 #include "runtime/Storage.h"
-#include "shell/AppConstant.h"
-#include "shell/Utils.h"
+#include "services/AppConstant.h"
+#include "services/Utils.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/CorvaleRateComponent.h"
-#include "shell/DialogManager.h"
-#include "shell/RateManager.h"
+#include "services/AudioPlayer.h"
+#include "services/CorvaleRateComponent.h"
+#include "services/DialogManager.h"
+#include "services/RateManager.h"
 
 using platform::BridgeArgs;
 

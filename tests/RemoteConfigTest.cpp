@@ -16,8 +16,8 @@
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/AdsManager.h"
-#include "shell/RemoteConfigManager.h"
+#include "services/AdsManager.h"
+#include "services/RemoteConfigManager.h"
 
 namespace {
 

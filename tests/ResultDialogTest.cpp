@@ -16,8 +16,8 @@
 #include "player/GetItemComponent.h"
 #include "player/LuckySpinComponent.h"
 #include "runtime/UIGraphic.h"
-#include "shell/Constant.h"
-#include "shell/RateManager.h"
+#include "services/Constant.h"
+#include "services/RateManager.h"
 
 namespace {
 using namespace storekit;

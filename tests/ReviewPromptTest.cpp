@@ -9,7 +9,7 @@
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
 #include "runtime/Node.h"
-#include "shell/RateManager.h"
+#include "services/RateManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/LevelRunner.h"
 #include "runtime/Node.h"
 #include "runtime/SpriteRenderer.h"
-#include "shell/AudioPlayer.h"
+#include "services/AudioPlayer.h"
 
 namespace {
 using namespace boardkit;

@@ -4,7 +4,7 @@
 #include "runtime/EventSystem.h"
 #include "runtime/InputScript.h"
 #include "runtime/UIBuild.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 namespace {
 

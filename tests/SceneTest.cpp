@@ -11,9 +11,9 @@
 #include "player/PlayerMan.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
+#include "services/AnalyseManager.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
 
 namespace {
 using namespace boardkit;

@@ -17,10 +17,10 @@
 #include "runtime/Storage.h"
 #include "runtime/SystemInfo.h"
 #include "runtime/UIBuild.h"
-#include "shell/AppConstant.h"
-#include "shell/AudioPlayer.h"
-#include "shell/CorvaleSettingComponent.h"
-#include "shell/DialogManager.h"
+#include "services/AppConstant.h"
+#include "services/AudioPlayer.h"
+#include "services/CorvaleSettingComponent.h"
+#include "services/DialogManager.h"
 
 namespace {
 

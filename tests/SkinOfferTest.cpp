@@ -22,11 +22,11 @@
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/DialogManager.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AnalyseManager.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/DialogManager.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 

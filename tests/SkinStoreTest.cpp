@@ -27,12 +27,12 @@
 #include "runtime/UIButton.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/DialogManager.h"
-#include "shell/PageView.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AnalyseManager.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/DialogManager.h"
+#include "services/PageView.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 

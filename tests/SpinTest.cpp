@@ -24,8 +24,8 @@
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
 
 namespace {
 

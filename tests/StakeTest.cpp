@@ -11,9 +11,9 @@
 #include "runtime/UIButton.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
-#include "shell/TipsComponent.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
+#include "services/TipsComponent.h"
 
 namespace {
 using namespace boardkit;

@@ -16,14 +16,14 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AnalyseManager.h"
-#include "shell/Constant.h"
-#include "shell/GameApp.h"
-#include "shell/GamePrepare.h"
-#include "shell/LoadingScene.h"
-#include "shell/LogicMan.h"
-#include "shell/NetworkCheckComponent.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AnalyseManager.h"
+#include "services/Constant.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
+#include "flow/LogicMan.h"
+#include "services/NetworkCheckComponent.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/Utils.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace storekit;

@@ -9,8 +9,8 @@
 #include "player/GetItemComponent.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 using namespace storekit;

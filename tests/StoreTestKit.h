@@ -20,11 +20,11 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
-#include "shell/MediationManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
+#include "services/MediationManager.h"
 
 namespace storekit {
 

@@ -7,8 +7,8 @@
 #include "StoreTestKit.h"
 #include "player/GetItemComponent.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AppsMan.h"
-#include "shell/LogicMan.h"
+#include "services/AppsMan.h"
+#include "flow/LogicMan.h"
 
 namespace {
 using namespace storekit;

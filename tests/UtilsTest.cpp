@@ -1,6 +1,6 @@
 // The UI toolbox: number formatting, the game clock, sprite lookup, device queries through the
 // native bridge, digests and DoGC, on the headless runtime with real storage.
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,11 +25,11 @@
 #include "runtime/Storage.h"
 #include "runtime/Tween.h"
 #include "player/PlayerMan.h"
-#include "shell/AdsManager.h"
+#include "services/AdsManager.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
-#include "shell/TopUI.h"
-#include "shell/UnitHelper.h"
+#include "services/TopUI.h"
+#include "services/UnitHelper.h"
 
 namespace {
 

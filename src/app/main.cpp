@@ -17,8 +17,8 @@
 #include "runtime/Storage.h"
 #include "runtime/UITransform.h"
 #include "runtime/Window.h"
-#include "shell/AppConstant.h"
-#include "shell/GameApp.h"
+#include "services/AppConstant.h"
+#include "app/GameApp.h"
 
 namespace {
 

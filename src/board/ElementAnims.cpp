@@ -4,7 +4,7 @@
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/SpriteRenderer.h"
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 namespace {
 constexpr int kNormal = 1;

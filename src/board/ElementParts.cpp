@@ -9,7 +9,7 @@
 #include "runtime/Node.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/Tween.h"
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 namespace {
 // The drop picture shrinks a little as it goes down the hole.

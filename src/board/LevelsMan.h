@@ -4,7 +4,7 @@
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
 #include "runtime/Math.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 class ElementView;
 namespace rt {

@@ -10,8 +10,8 @@
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "shell/AdsManager.h"
-#include "shell/AudioPlayer.h"
+#include "services/AdsManager.h"
+#include "services/AudioPlayer.h"
 
 namespace {
 constexpr const char* kGameScene = "GameScene";

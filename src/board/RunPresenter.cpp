@@ -10,7 +10,7 @@
 #include "runtime/Resources.h"
 #include "runtime/SpriteRenderer.h"
 #include "runtime/Tween.h"
-#include "shell/AudioHelper.h"
+#include "services/AudioHelper.h"
 
 namespace {
 constexpr double kStepSeconds = rules::kStepMicros / 1e6;

@@ -18,7 +18,7 @@
 #include "runtime/Resources.h"
 #include "runtime/UIButton.h"
 #include "runtime/UIGraphic.h"
-#include "shell/TipsComponent.h"
+#include "services/TipsComponent.h"
 
 StakeInput::StakeInput(WormGameScene& scene) : scene_(scene), board_(scene.board) {}
 

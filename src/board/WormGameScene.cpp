@@ -6,6 +6,7 @@
 #include "flow/LevelMan.h"
 #include "flow/ReviewMan.h"
 #include "player/CorvaleSkinComponent.h"
+#include "player/ItemCount.h"
 #include "player/PlayerMan.h"
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
@@ -13,12 +14,12 @@
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/CorvaleRateComponent.h"
-#include "shell/DialogManager.h"
-#include "shell/Utils.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/AudioPlayer.h"
+#include "services/CorvaleRateComponent.h"
+#include "services/DialogManager.h"
+#include "services/Utils.h"
 
 namespace {
 constexpr const char* kGameScene = "GameScene";
@@ -34,6 +35,7 @@ void WormGameScene::Awake() {
 
 void WormGameScene::Start() {
   Instance = this;
+  ItemCount::playingLevelId = [] { return GameMan::Instance()->levelConfig.id; };
   started_ = true;
   if (ndLeftTop && Utils::IsNotchScreen()) ndLeftTop->localPosition.y -= Utils::kNotchOffset;
   if (fps) fps->SetActive(false);
@@ -69,7 +71,10 @@ void WormGameScene::OnDestroy() {
   }
   if (DialogManager::HasInstance()) DialogManager::Instance()->CloseAll();
   Utils::DoGC(false);
-  if (Instance == this) Instance = nullptr;
+  if (Instance == this) {
+    Instance = nullptr;
+    ItemCount::playingLevelId = nullptr;
+  }
 }
 
 void WormGameScene::Init() {

@@ -61,8 +61,6 @@ class WormGameScene : public rt::Component, public rt::TouchableBoard {
   bool IsTryLevel() const;
   bool HasTopUI() const;
   bool IsItemInUse(ItemType type) const;
-  bool CanUseItem(ItemType type) const { return true; }
-  void UseItem(ItemType type) {}
   // Screen point of a cell's centre through the board camera.
   rt::Vec2 CellToScreen(int col, int row) const { return board.CellToScreen(col, row); }
   // The board for input scripts.

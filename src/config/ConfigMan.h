@@ -13,7 +13,7 @@
 #include "config/ServerConfig.h"
 #include "config/SkinConfig.h"
 #include "config/StoreConfig.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 // The game's design data: loaded once by Reload, then read-only (except SetLevelConfig).
 // Lookups return pointers into the stored tables; nullptr means none.

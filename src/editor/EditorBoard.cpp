@@ -11,7 +11,7 @@
 #include "runtime/EventSystem.h"
 #include "runtime/Input.h"
 #include "runtime/UIBuild.h"
-#include "shell/DialogManager.h"
+#include "services/DialogManager.h"
 
 namespace {
 using namespace rt;

@@ -10,10 +10,10 @@
 #include "runtime/Engine.h"
 #include "runtime/Input.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/DialogComponent.h"
-#include "shell/NoticeComponent.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/DialogComponent.h"
+#include "services/NoticeComponent.h"
 
 namespace {
 using namespace rt;

@@ -16,11 +16,11 @@
 #include "runtime/Log.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIInputField.h"
-#include "shell/AppsMan.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/LogicMan.h"
-#include "shell/NoticeComponent.h"
+#include "services/AppsMan.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "flow/LogicMan.h"
+#include "services/NoticeComponent.h"
 
 namespace {
 using namespace rt;

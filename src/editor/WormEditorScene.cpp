@@ -16,9 +16,9 @@
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
-#include "shell/NoticeComponent.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
+#include "services/NoticeComponent.h"
 
 namespace {
 using namespace rt;

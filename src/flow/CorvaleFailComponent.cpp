@@ -11,10 +11,10 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/Utils.h"
+#include "services/AdsManager.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace rt;

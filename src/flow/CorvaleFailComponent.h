@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flow/CorvaleSuccessComponent.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class Node;

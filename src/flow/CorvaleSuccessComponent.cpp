@@ -16,8 +16,8 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/Constant.h"
+#include "services/AdsManager.h"
+#include "services/Constant.h"
 
 namespace {
 using namespace rt;

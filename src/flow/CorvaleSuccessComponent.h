@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runtime/Math.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class Node;

@@ -7,8 +7,8 @@
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/FacebookManager.h"
-#include "shell/Utils.h"
+#include "services/FacebookManager.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace rt;

@@ -2,8 +2,8 @@
 #include <functional>
 #include <optional>
 
-#include "shell/DialogComponent.h"
-#include "shell/FacebookTypes.h"
+#include "services/DialogComponent.h"
+#include "services/FacebookTypes.h"
 
 // The social-login dialog before something that needs an account. Login shows the loading view
 // and asks the social network; a successful answer closes the dialog. Closing reports the last

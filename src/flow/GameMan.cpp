@@ -12,27 +12,21 @@
 #include "flow/LevelMan.h"
 #include "player/CorvaleFreeSkinComponent.h"
 #include "player/PlayerMan.h"
+#include "player/RewardDraws.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Storage.h"
-#include "shell/AdsManager.h"
-#include "shell/AnalyseManager.h"
-#include "shell/NoticeComponent.h"
-#include "shell/RateManager.h"
-#include "shell/RemoteConfigManager.h"
+#include "services/AdsManager.h"
+#include "services/AnalyseManager.h"
+#include "services/NoticeComponent.h"
+#include "services/RateManager.h"
+#include "services/RemoteConfigManager.h"
 
 namespace {
 
 constexpr const char* kGameScene = "GameScene";
-constexpr int kRandomUnlockDiamonds = 200;
-
-int UniformInclusive(int lo, int hi) {
-  if (hi <= lo) return lo;
-  return std::uniform_int_distribution<int>(lo, hi)(rt::Random::Engine());
-}
-
 void LoadGameScene() { rt::Engine::Get().LoadScene(kGameScene); }
 
 nlohmann::ordered_json ToJson(const LevelConfig& c) {
@@ -158,26 +152,13 @@ int GameMan::GetAdsInterval() const {
 
 // Random rewards.
 
-int GameMan::GetRandomCfg(PossibilityTable possibilityCfg) const {
-  if (possibilityCfg.empty()) {
-    rt::LogError("GameMan: a weighted draw over an empty table gives 0");
-    return 0;
-  }
-  const int r = rt::Random::Range(0, 100);
-  int sum = 0;
-  for (const PossibilityRow& row : possibilityCfg) {
-    sum += row[2];
-    if (r < sum) return UniformInclusive(row[0], row[1]);
-  }
-  // The percents add up to less than 100.
-  return UniformInclusive(possibilityCfg[0][0], possibilityCfg[0][1]);
-}
+int GameMan::GetRandomCfg(PossibilityTable possibilityCfg) const { return RewardDraws::GetRandomCfg(possibilityCfg); }
 
-int GameMan::GetPassWinMulti() const { return GetRandomCfg(RewardPossibility::MultiClaimPossibility); }
+int GameMan::GetPassWinMulti() const { return RewardDraws::GetPassWinMulti(); }
 
-int GameMan::GetDiamondsMulti() const { return GetRandomCfg(RewardPossibility::MultiDiamondsPossibility); }
+int GameMan::GetDiamondsMulti() const { return RewardDraws::GetDiamondsMulti(); }
 
-int GameMan::GetRandomUnlockDiamonds(ItemType) const { return kRandomUnlockDiamonds; }
+int GameMan::GetRandomUnlockDiamonds(ItemType type) const { return RewardDraws::GetRandomUnlockDiamonds(type); }
 
 // Skins.
 
@@ -190,51 +171,23 @@ bool GameMan::ShowNewSkin(int levelId, std::function<void()> end) {
   return true;
 }
 
-SkinConfig* GameMan::GetRandomSkinsConfig() {
-  ConfigMan* cm = ConfigMan::Instance();
-  std::span<SkinConfig> sheep = cm->GetSkinConfigs(ItemType::SKIN);
-  std::span<SkinConfig> wolves = cm->GetSkinConfigs(ItemType::EGG_SKIN);
-  const int r = rt::Random::Range(0, 100);
-  if (r <= 59) {
-    if (SkinConfig* c = GetRandomSkinCfg(sheep, ItemType::SKIN)) return c;
-    return GetRandomSkinCfg(wolves, ItemType::EGG_SKIN);
-  }
-  if (SkinConfig* c = GetRandomSkinCfg(wolves, ItemType::EGG_SKIN)) return c;
-  return GetRandomSkinCfg(sheep, ItemType::SKIN);
-}
+SkinConfig* GameMan::GetRandomSkinsConfig() { return RewardDraws::GetRandomSkinsConfig(); }
 
 SkinConfig* GameMan::GetRandomSkinCfg(std::span<SkinConfig> skinList, ItemType itemType) {
-  PlayerMan* pm = PlayerMan::Instance();
-  std::vector<SkinConfig*> open;
-  for (SkinConfig& s : skinList)
-    if (s.type != SkinRewardType::Reward && !pm->HasSkin(s.id, itemType)) open.push_back(&s);
-  if (open.empty()) return nullptr;
-  SkinConfig* chosen = open[rt::Random::Range(0, static_cast<int>(open.size()))];
-  chosen->itemType = itemType;
-  return chosen;
+  return RewardDraws::GetRandomSkinCfg(skinList, itemType);
 }
 
 SkinConfig* GameMan::GetRandomSkinConfig() {
-  return GetRandomSkinCfg(ConfigMan::Instance()->GetSkinConfigs(ItemType::SKIN), ItemType::SKIN);
+  return RewardDraws::GetRandomSkinCfg(ConfigMan::Instance()->GetSkinConfigs(ItemType::SKIN), ItemType::SKIN);
 }
 
 bool GameMan::IsSkinAllUnlocked(std::span<const SkinConfig> skinList, ItemType itemType) const {
-  PlayerMan* pm = PlayerMan::Instance();
-  for (const SkinConfig& s : skinList)
-    if (s.type != SkinRewardType::Reward && !pm->HasSkin(s.id, itemType)) return false;
-  return true;
+  return RewardDraws::IsSkinAllUnlocked(skinList, itemType);
 }
 
-std::string GameMan::GetItemName(ItemType type) const {
-  switch (type) {
-    case ItemType::SKIN: return "Bird";
-    case ItemType::EGG_SKIN: return "Egg";
-    case ItemType::WALL_SKIN: return "Wall";
-    default: return "None";
-  }
-}
+std::string GameMan::GetItemName(ItemType type) const { return RewardDraws::GetItemName(type); }
 
-std::string GameMan::GetItemAtlasName(ItemType) const { return "SkinsUI"; }
+std::string GameMan::GetItemAtlasName(ItemType type) const { return RewardDraws::GetItemAtlasName(type); }
 
 void GameMan::ShowRate() {
   if (successCount == 2) RateManager::Instance()->LaunchAppReview();

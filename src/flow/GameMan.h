@@ -7,9 +7,9 @@
 #include "config/LevelConfig.h"
 #include "config/SkinConfig.h"
 #include "flow/LevelType.h"
-#include "flow/RewardPossibility.h"
+#include "player/RewardPossibility.h"
 #include "flow/ServerLevelConfig.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 #ifndef CORVALE_SERVER_URL
 #define CORVALE_SERVER_URL "http://127.0.0.1:8080"

@@ -1,7 +1,7 @@
 #include "flow/HomeWidgets.h"
 
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
+#include "services/AudioPlayer.h"
 
 namespace home {
 using namespace rt;

@@ -10,9 +10,9 @@
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "shell/AppConstant.h"
-#include "shell/Constant.h"
-#include "shell/Utils.h"
+#include "services/AppConstant.h"
+#include "services/Constant.h"
+#include "services/Utils.h"
 
 namespace {
 

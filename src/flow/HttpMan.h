@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/ServerLevelConfig.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 struct ServerHttpConfig;
 

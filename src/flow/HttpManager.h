@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 // The thin HTTP layer under the game-server client.
 class HttpManager : public PersistentSingleton<HttpManager> {

@@ -3,8 +3,8 @@
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
 
 namespace {
 using namespace rt;

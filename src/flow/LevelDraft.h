@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/LevelStorageData.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 // The level a player is making, kept while the creation screen goes to a test play and back: the
 // board, the stakes of the last won try of exactly this board, and where it came from.

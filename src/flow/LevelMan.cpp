@@ -2,13 +2,18 @@
 
 #include "flow/FBLoginComponent.h"
 #include "flow/HttpMan.h"
+#include "player/ItemCount.h"
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "shell/FacebookManager.h"
-#include "shell/NoticeComponent.h"
-#include "shell/Utils.h"
+#include "services/FacebookManager.h"
+#include "services/NoticeComponent.h"
+#include "services/Utils.h"
+
+void LevelMan::SingletonInit() {
+  ItemCount::playingChallenge = [] { return LevelMan::Instance()->playingChallenge; };
+}
 
 namespace {
 constexpr const char* kMyLevelScene = "MyLevelScene";

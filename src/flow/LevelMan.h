@@ -8,8 +8,8 @@
 #include "config/LevelConfig.h"
 #include "flow/LevelType.h"
 #include "flow/ServerLevelConfig.h"
-#include "shell/FacebookTypes.h"
-#include "shell/PersistentSingleton.h"
+#include "services/FacebookTypes.h"
+#include "runtime/PersistentSingleton.h"
 
 // Challenge levels: the lists fetched from the game server (kept for the process), which list is
 // played and where in it, the player's login before anything that needs an account, and the
@@ -36,6 +36,8 @@ class LevelMan : public PersistentSingleton<LevelMan> {
   LevelType currentLevelType = LevelType::Recommend;
   int levelIdx = 0;
   bool playingChallenge = false;
+  // Tells the item counters whether challenge levels are being played.
+  void SingletonInit() override;
   // The upload the level-creation screen is editing; none when it creates a new level.
   std::optional<ServerLevelConfig> editServerConfig;
   // A level under test play by the level-creation screen.

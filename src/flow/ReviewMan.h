@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/ServerLevelConfig.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 // Review of uploaded levels by moderators: the list under review and the place in it.
 class ReviewMan : public PersistentSingleton<ReviewMan> {

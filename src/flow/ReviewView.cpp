@@ -7,8 +7,8 @@
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/NoticeComponent.h"
+#include "services/AudioPlayer.h"
+#include "services/NoticeComponent.h"
 
 namespace {
 using namespace rt;

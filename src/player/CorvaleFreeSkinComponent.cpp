@@ -10,7 +10,7 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace rt;

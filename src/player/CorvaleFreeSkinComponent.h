@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "config/SkinConfig.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class UIImage;

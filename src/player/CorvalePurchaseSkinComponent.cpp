@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/GameMan.h"
+#include "player/RewardDraws.h"
 #include "player/LackDiamondsComponent.h"
 #include "player/PlayerMan.h"
 #include "player/SkinOfferView.h"
@@ -10,7 +10,7 @@
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace rt;
@@ -60,13 +60,13 @@ void CorvalePurchaseSkinComponent::InitWith(int id, ItemType type, std::function
   skinType = type;
   closeCallback = std::move(callback);
   Utils::UpdateSkin(skinImage, id, type);
-  if (lblPrice) lblPrice->text = std::to_string(GameMan::Instance()->GetRandomUnlockDiamonds(type));
+  if (lblPrice) lblPrice->text = std::to_string(RewardDraws::GetRandomUnlockDiamonds(type));
 }
 
 void CorvalePurchaseSkinComponent::OnBuyClicked() {
   PlayButtonSound();
   if (node()->destroyed()) return;
-  const int price = GameMan::Instance()->GetRandomUnlockDiamonds(skinType);
+  const int price = RewardDraws::GetRandomUnlockDiamonds(skinType);
   PlayerMan* pm = PlayerMan::Instance();
   if (pm->GetDiamonds() < price) {
     LackDiamondsComponent::CreateAndPop(nullptr);

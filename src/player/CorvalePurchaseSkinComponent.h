@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "config/ConfigTypes.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class UIImage;

@@ -12,9 +12,9 @@
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AdsManager.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AdsManager.h"
+#include "services/Constant.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);

@@ -2,7 +2,7 @@
 #include <any>
 
 #include "player/ShopType.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class Node;

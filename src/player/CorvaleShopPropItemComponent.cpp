@@ -10,7 +10,7 @@
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace {
 rt::Node* BuildShopPropItemView(rt::Node* parent) {

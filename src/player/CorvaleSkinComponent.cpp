@@ -6,7 +6,7 @@
 
 #include "config/ConfigMan.h"
 #include "config/SkinConfig.h"
-#include "flow/GameMan.h"
+#include "player/RewardDraws.h"
 #include "player/CorvaleSkinItemComponent.h"
 #include "player/CorvaleSkinPageComponent.h"
 #include "player/DiamondsComponent.h"
@@ -19,10 +19,10 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/Constant.h"
-#include "shell/PageView.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/Utils.h"
+#include "services/Constant.h"
+#include "services/PageView.h"
+#include "services/TTEventDispatcher.h"
+#include "services/Utils.h"
 
 namespace {
 using namespace rt;
@@ -279,12 +279,12 @@ void CorvaleSkinComponent::SetCurrentTab(ItemType type) {
 
 void CorvaleSkinComponent::RefreshBottom() {
   if (isRandoming) return;
-  const int price = GameMan::Instance()->GetRandomUnlockDiamonds(currentType);
+  const int price = RewardDraws::GetRandomUnlockDiamonds(currentType);
   if (lbGetSkinDiamonds) lbGetSkinDiamonds->text = std::to_string(price);
   if (btnRandomUnlock) btnRandomUnlock->interactable = true;
 
   CorvaleSkinPageComponent* page = CurrentPage();
-  const bool all = !page || GameMan::Instance()->IsSkinAllUnlocked(page->skinConfigs, currentType);
+  const bool all = !page || RewardDraws::IsSkinAllUnlocked(page->skinConfigs, currentType);
   if (PlayerMan::Instance()->GetDiamonds() < price || all) {
     StartPulse(freeDiamondSequence, ndFreeDiamonds);
     StopPulse(randomSequence, ndRandomUnlock);
@@ -340,14 +340,14 @@ void CorvaleSkinComponent::WatchAdsGetDiamondsClicked() {
 void CorvaleSkinComponent::DiamondGetSkinClicked() {
   PlayButtonSound();
   if (isRandoming) return;
-  const int price = GameMan::Instance()->GetRandomUnlockDiamonds(currentType);
+  const int price = RewardDraws::GetRandomUnlockDiamonds(currentType);
   if (PlayerMan::Instance()->GetDiamonds() < price) {
     LackDiamondsComponent::CreateAndPop(nullptr);
     return;
   }
   CorvaleSkinPageComponent* page = CurrentPage();
   if (!page) return;
-  SkinConfig* skin = GameMan::Instance()->GetRandomSkinCfg(page->skinConfigs, currentType);
+  SkinConfig* skin = RewardDraws::GetRandomSkinCfg(page->skinConfigs, currentType);
   if (!skin) return;
 
   if (PageView* pv = CurrentPageView()) {
@@ -370,7 +370,7 @@ void CorvaleSkinComponent::OnRandomSkinDrawn(SkinConfig* skin) {
         OnRandomSkinClaimed(skin);
       } else {
         // The store went first; the skin shown is still the player's.
-        StoreMan::Instance()->OnRandomSkinOwned(*skin, GameMan::Instance()->GetRandomUnlockDiamonds(type), type);
+        StoreMan::Instance()->OnRandomSkinOwned(*skin, RewardDraws::GetRandomUnlockDiamonds(type), type);
       }
     });
   }, node());
@@ -381,7 +381,7 @@ void CorvaleSkinComponent::OnRandomSkinClaimed(SkinConfig* skin) {
   if (PageView* pv = CurrentPageView()) pv->horizontal = true;
   SetControlsInteractable(true);
   const ItemType type = currentType;
-  StoreMan::Instance()->OnRandomSkinOwned(*skin, GameMan::Instance()->GetRandomUnlockDiamonds(type), type);
+  StoreMan::Instance()->OnRandomSkinOwned(*skin, RewardDraws::GetRandomUnlockDiamonds(type), type);
   RefreshBottom();
 }
 

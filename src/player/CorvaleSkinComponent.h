@@ -4,7 +4,7 @@
 
 #include "config/ConfigTypes.h"
 #include "runtime/Tween.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class Node;

@@ -5,10 +5,10 @@
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/DialogComponent.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/DialogComponent.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 constexpr float kCell = 184;

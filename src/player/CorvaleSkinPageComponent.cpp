@@ -8,8 +8,8 @@
 #include "runtime/Random.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogComponent.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogComponent.h"
 
 namespace {
 rt::Node* BuildSkinPageView(rt::Node* parent) {

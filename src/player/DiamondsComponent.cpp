@@ -5,11 +5,11 @@
 #include "player/LackDiamondsComponent.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AppsMan.h"
-#include "shell/Constant.h"
-#include "shell/DialogComponent.h"
-#include "shell/NumberAnimation.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/AppsMan.h"
+#include "services/Constant.h"
+#include "services/DialogComponent.h"
+#include "services/NumberAnimation.h"
+#include "services/TTEventDispatcher.h"
 
 namespace {
 rt::Node* BuildDiamondsView(rt::Node* parent) {

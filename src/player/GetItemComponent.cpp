@@ -6,8 +6,8 @@
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/DialogManager.h"
+#include "services/AudioPlayer.h"
+#include "services/DialogManager.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class UIImage;

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
-#include "flow/GameMan.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/PlayerMan.h"
 #include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/UIBuild.h"
-#include "shell/Constant.h"
-#include "shell/DialogComponent.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/TipsComponent.h"
+#include "services/Constant.h"
+#include "services/DialogComponent.h"
+#include "services/TTEventDispatcher.h"
+#include "services/TipsComponent.h"
 
 void ItemCount::Start() {
   TTEventDispatcher::Instance()->AddEventListener(Constant::UpdateItem, this, &ItemCount::OnRefreshCount);
@@ -37,8 +35,10 @@ void ItemCount::OnRefreshCount() {
   if (!none && lblCount) lblCount->text = CountText(count);
 }
 
+bool ItemCount::InChallenge() { return playingChallenge && playingChallenge(); }
+
 int ItemCount::CurrentLevelId() {
-  if (WormGameScene::Instance) return GameMan::Instance()->levelConfig.id;
+  if (playingLevelId) return playingLevelId();
   // Past the last level Play opens the last one again.
   int level = PlayerMan::Instance()->GetLevel();
   int last = ConfigMan::Instance()->GetMaxLevel();
@@ -46,10 +46,7 @@ int ItemCount::CurrentLevelId() {
 }
 
 bool ItemCount::CanUseItem(int levelId) const {
-  bool can = WormGameScene::Instance ? WormGameScene::Instance->CanUseItem(type) : true;
-  if (type == ItemType::HINT && PlayerMan::Instance()->IsItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), levelId))
-    can = false;
-  return can;
+  return type != ItemType::HINT || !PlayerMan::Instance()->IsItemUse(ItemType::HINT, InChallenge(), levelId);
 }
 
 void ItemCount::OnUseItemClicked() {
@@ -69,10 +66,8 @@ void ItemCount::OnUseItemClicked() {
 void ItemCount::UseItemInScene() {
   const int levelId = CurrentLevelId();
   if (type == ItemType::HINT)
-    PlayerMan::Instance()->SetItemUse(ItemType::HINT, GameMan::Instance()->IsChallenge(), levelId, true);
-  if (WormGameScene::Instance) {
-    WormGameScene::Instance->UseItem(type);
-  } else if (type == ItemType::HINT) {
+    PlayerMan::Instance()->SetItemUse(ItemType::HINT, InChallenge(), levelId, true);
+  if (!playingLevelId && type == ItemType::HINT) {
     // Spent outside a level: say where the hint went.
     TipsComponent::CreateAndPop(rt::Localization::Format("item_hint_ready", levelId));
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "config/ConfigTypes.h"
@@ -29,6 +30,7 @@ class ItemCount : public rt::Component {
   bool CanUseItem(int levelId) const;
   // The level an item goes to: the one being played, or outside a level the one Play opens.
   static int CurrentLevelId();
+  static bool InChallenge();
   void OnUseItemClicked();
   void UseItemInScene();
 
@@ -37,6 +39,12 @@ class ItemCount : public rt::Component {
   // The same as a small pill for a top bar, matching the balance display beside it.
   static ItemCount* CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
                                rt::Vec2 pos);
+
+  // The id of the level being played, set by the game scene while it lives. Unset elsewhere:
+  // items then go to the level Play opens.
+  static inline std::function<int()> playingLevelId;
+  // Whether challenge levels are being played (the level manager answers); false when unset.
+  static inline std::function<bool()> playingChallenge;
 
  private:
   bool listening_ = false;

@@ -9,7 +9,7 @@
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);

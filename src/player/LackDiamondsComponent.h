@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 namespace rt {
 class UIText;

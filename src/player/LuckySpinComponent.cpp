@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/GameMan.h"
+#include "player/RewardDraws.h"
 #include "player/GetItemComponent.h"
 #include "player/StoreMan.h"
 #include "runtime/Engine.h"
@@ -11,9 +11,9 @@
 #include "runtime/Random.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/Utils.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/Utils.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);
@@ -49,7 +49,7 @@ rt::Node* BuildSlotView(rt::Node* parent) {
 }  // namespace
 
 void LuckySpinComponent::CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback) {
-  const int diamondsCount = GameMan::Instance()->GetDiamondsMulti();
+  const int diamondsCount = RewardDraws::GetDiamondsMulti();
   StoreMan::Instance()->CheckAndShowRewardVideo(watchName, [diamondsCount, callback](bool rewarded) {
     if (!rewarded) {
       if (callback) callback(0);
@@ -65,7 +65,7 @@ void LuckySpinComponent::CheckAndGetRandomDiamonds(const std::string& watchName,
 }
 
 void LuckySpinComponent::CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback) {
-  const int multi = GameMan::Instance()->GetPassWinMulti();
+  const int multi = RewardDraws::GetPassWinMulti();
   StoreMan::Instance()->CheckAndShowRewardVideo(name, [multi, callback](bool rewarded) {
     if (!rewarded) {
       if (callback) callback(0);

@@ -11,11 +11,12 @@
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
 #include "runtime/UIGraphic.h"
-#include "shell/AudioPlayer.h"
-#include "shell/Constant.h"
-#include "shell/TTEventDispatcher.h"
-#include "shell/TipsComponent.h"
-#include "shell/Utils.h"
+#include "services/AudioPlayer.h"
+#include "services/Constant.h"
+#include "services/RunningGame.h"
+#include "services/TTEventDispatcher.h"
+#include "services/TipsComponent.h"
+#include "services/Utils.h"
 
 namespace {
 
@@ -133,6 +134,15 @@ std::vector<std::string> PlayerMan::FixRanges(PlayerInfo& info) {
   if (info.starCountMap)
     for (auto& [level, count] : *info.starCountMap) atLeast(count, 0, "starCountMap." + std::to_string(level));
   return repairs;
+}
+
+void PlayerMan::SingletonInit() {
+  RunningGame& game = RunningGame::Get();
+  game.playerLevel = [] { return PlayerMan::Instance()->GetLevel(); };
+  game.diamonds = [] { return PlayerMan::Instance()->GetDiamonds(); };
+  game.countInterstitialAd = [] { PlayerMan::Instance()->AddInterstitialAdCount(); };
+  game.countRewardedAd = [] { PlayerMan::Instance()->AddRewardedAdCount(); };
+  game.setRated = [] { PlayerMan::Instance()->SetRated(); };
 }
 
 void PlayerMan::InitData() {

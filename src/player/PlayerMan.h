@@ -8,7 +8,7 @@
 
 #include "config/ConfigTypes.h"
 #include "player/PlayerInfo.h"
-#include "shell/PersistentSingleton.h"
+#include "runtime/PersistentSingleton.h"
 
 class TokenCipher;
 
@@ -32,6 +32,8 @@ class PlayerMan : public PersistentSingleton<PlayerMan> {
 
   // Loading and saving. A record that storage refuses stays in memory and is written at the next
   // change, every kRetrySeconds, and at quit; the player is told once per spell of failures.
+  // Answers RunningGame for the services below: level, diamonds, ad counts, rated.
+  void SingletonInit() override;
   void InitData();
   void FlushToStorage();
   bool HasUnsavedChanges() const { return unsaved_; }

@@ -3,8 +3,8 @@
 #include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/UIBuild.h"
-#include "shell/DialogComponent.h"
-#include "shell/Utils.h"
+#include "services/DialogComponent.h"
+#include "services/Utils.h"
 
 rt::UIText* ShopBarText(rt::Node* bar, const std::string& name, const std::string& text) {
   rt::UIText* t = rt::ui::Text(bar, name, text, 28, rt::Color::Rgb(255, 255, 255), rt::ui::kRight, {-58, 3}, {88, 40});

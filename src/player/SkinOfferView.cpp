@@ -2,7 +2,7 @@
 
 #include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
-#include "shell/DialogComponent.h"
+#include "services/DialogComponent.h"
 
 SkinOfferView BuildSkinOfferView(rt::Node* root, const std::string& titleKey, const std::string& infoKey,
                                  const std::string& actionName, std::function<void()> onClose,

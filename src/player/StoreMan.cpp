@@ -4,13 +4,14 @@
 
 #include "config/ConfigMan.h"
 #include "config/SkinConfig.h"
-#include "flow/GameMan.h"
+#include "player/RewardDraws.h"
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
-#include "shell/AnalyseManager.h"
-#include "shell/Utils.h"
+#include "services/AnalyseManager.h"
+#include "services/RunningGame.h"
+#include "services/Utils.h"
 
 namespace {
 std::string Plus(int count) { return "+" + std::to_string(count); }
@@ -18,6 +19,11 @@ std::string Plus(int count) { return "+" + std::to_string(count); }
 
 void StoreMan::SingletonInit() {
   if (node()->name.empty()) node()->name = kObjectName;
+  RunningGame& game = RunningGame::Get();
+  game.showRewardVideo = [](const std::string& rewardName, std::function<void(bool)> resultAction) {
+    StoreMan::Instance()->CheckAndShowRewardVideo(rewardName, std::move(resultAction));
+  };
+  game.watchAdsDiamonds = kWatchAdsDiamonds;
 }
 
 void StoreMan::OnDestroy() {
@@ -124,7 +130,7 @@ void StoreMan::OnRandomSkinOwned(const SkinConfig& skinCfg, int unlockDiamonds, 
   pm->SetClaimedSkin(skinCfg.id, itemType);
   pm->SetCurrentSkinId(skinCfg.id, itemType, true);
   pm->AddDiamonds(-unlockDiamonds);
-  AnalyseManager::Instance()->TrackEvent("RandomGetSkin" + GameMan::Instance()->GetItemName(itemType),
+  AnalyseManager::Instance()->TrackEvent("RandomGetSkin" + RewardDraws::GetItemName(itemType),
                                          {{"skinId", std::to_string(skinCfg.id)}});
 }
 
@@ -132,7 +138,7 @@ void StoreMan::ClaimSkin(int skinId, ItemType itemType) {
   PlayerMan* pm = PlayerMan::Instance();
   pm->SetClaimedSkin(skinId, itemType);
   pm->SetCurrentSkinId(skinId, itemType, true);
-  AnalyseManager::Instance()->TrackEvent("ClaimSkin" + GameMan::Instance()->GetItemName(itemType),
+  AnalyseManager::Instance()->TrackEvent("ClaimSkin" + RewardDraws::GetItemName(itemType),
                                          {{"skinId", std::to_string(skinId)}});
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/ConfigTypes.h"
-#include "shell/AdsManager.h"
-#include "shell/PersistentSingleton.h"
+#include "services/AdsManager.h"
+#include "runtime/PersistentSingleton.h"
 
 struct SkinConfig;
 

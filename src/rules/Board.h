@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "config/BoardGeometry.h"
 #include "config/ConfigTypes.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
 
 namespace rules {
 
-// The board's storage: 24 x 24 cells, [column, row], row 0 at the bottom. A cell index is
-// column * 24 + row.
-constexpr int kBoardSize = 24;
+// The board's storage: kMaxBoardSize cells each way, [column, row], row 0 at the bottom. A cell
+// index is column * kBoardSize + row.
+constexpr int kBoardSize = kMaxBoardSize;
 constexpr int kCells = kBoardSize * kBoardSize;
 constexpr int CellIndex(int x, int y) { return x * kBoardSize + y; }
 constexpr bool InStorage(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }

@@ -12,7 +12,7 @@
 #include "runtime/InputScript.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "shell/GameApp.h"
+#include "app/GameApp.h"
 
 namespace {
 

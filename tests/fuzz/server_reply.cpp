@@ -8,8 +8,8 @@
 #include "flow/HttpRecords.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "runtime/Engine.h"
-#include "shell/CrossPromoManager.h"
-#include "shell/NativeCallBack.h"
+#include "services/CrossPromoManager.h"
+#include "services/NativeCallBack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool opened = (fuzz::OpenWorld(), true);

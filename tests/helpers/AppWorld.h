@@ -4,10 +4,10 @@
 #include "FreshWorld.h"
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
-#include "shell/GameApp.h"
-#include "shell/GamePrepare.h"
-#include "shell/LoadingScene.h"
-#include "shell/NetworkCheckComponent.h"
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
+#include "services/NetworkCheckComponent.h"
 
 // The whole app registered on a FreshWorld, online, before its start-up has run.
 struct AppWorld : FreshWorld {

@@ -5,8 +5,8 @@
 
 #include "platform/DesktopAdNetwork.h"
 #include "runtime/Engine.h"
-#include "shell/AdsManager.h"
-#include "shell/MediationManager.h"
+#include "services/AdsManager.h"
+#include "services/MediationManager.h"
 
 // Stands in for the store: records what the ads manager reports, in order; an interstitial's end
 // with its channel when asked to.

@@ -16,7 +16,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "shell/Utils.h"
+#include "services/Utils.h"
 
 class LiveServer {
  public:

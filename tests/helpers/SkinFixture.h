@@ -8,9 +8,9 @@
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
 #include "runtime/InputScript.h"
-#include "shell/Constant.h"
-#include "shell/DialogManager.h"
-#include "shell/TTEventDispatcher.h"
+#include "services/Constant.h"
+#include "services/DialogManager.h"
+#include "services/TTEventDispatcher.h"
 
 // A new player whose rewarded videos are all watched to the end; counts the skin updates sent.
 class SkinFixture : public ::testing::Test {

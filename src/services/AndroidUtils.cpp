@@ -1,0 +1,5 @@
+#include "services/AndroidUtils.h"
+
+void AndroidUtils::SingletonInit() {
+  javaClass = platform::NativeBridge::FindClass(platform::NativeBridge::kHubKitClass);
+}

@@ -1,5 +1,0 @@
-#include "shell/AndroidUtils.h"
-
-void AndroidUtils::SingletonInit() {
-  javaClass = platform::NativeBridge::FindClass(platform::NativeBridge::kHubKitClass);
-}
