@@ -49,62 +49,66 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   lastExpanded_ = 0;
   if (!InStorage(src.x, src.y)) return {false, 1};
 
-  const int8_t* g = grid.data();
+  const int8_t* const g = grid.data();
   uint32_t* const tags = tag_.data();
   int16_t* const parents = parent_.data();
-  int16_t* const closedCells = closed_.data();
-  uint64_t* const expandedBits = expandedBits_.bits.data();
+  int16_t* closedEnd = closed_.data();
   const int dx = dst.x, dy = dst.y, sx = src.x, sy = src.y;
   const int target = PaddedIndex(dx, dy);
+  // A step left goes towards the destination from a column right of it, one right from a column
+  // left of it: from cells at or past these padded indices, and below these.
+  const int leftToward = (dx + 2) * kPadded, rightToward = (dx + 1) * kPadded;
 
   // One queue holds the cells of f, the other those of f + 2, each in creation order.
-  int16_t* nowQueue = queue_[0].data();
-  int16_t* nextQueue = queue_[1].data();
-  int nowHead = 0, nowTail = 0, nextTail = 0;
+  int which = 0;
+  int16_t* head = queue_[0].data();
+  int16_t* tail = head;
+  int16_t* nextTail = queue_[1].data();
   int f = std::abs(sx - dx) + std::abs(sy - dy);
 
   const int startCell = PaddedIndex(sx, sy);
   tags[startCell] = OpenTag(stamp, f);
   parents[startCell] = -1;
-  nowQueue[nowTail++] = static_cast<int16_t>(startCell);
+  *tail++ = static_cast<int16_t>(startCell);
 
   int best = startCell;
   int bestToDist = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy);
   int bestFromStart = 0;
   bool found = false;
   const int stopToDst = closest / ApproachKey(1, 0), stopFromStart = closest % ApproachKey(1, 0);
-  int expanded = 0;
 
   // The tags of a node of f and of f + 2.
   uint32_t tagToward = OpenTag(stamp, f), tagAway = OpenTag(stamp, f + 2);
   for (;;) {
-    if (nowHead == nowTail) {
+    if (head == tail) {
       // This f is done: go on with f + 2.
-      std::swap(nowQueue, nextQueue);
-      nowHead = 0;
-      nowTail = nextTail;
-      nextTail = 0;
+      which ^= 1;
+      head = queue_[which].data();
+      tail = nextTail;
+      nextTail = queue_[which ^ 1].data();
       f += 2;
       tagToward = tagAway;
       tagAway = OpenTag(stamp, f + 2);
-      if (nowTail == 0) break;
+      if (head == tail) break;
     }
-    const int cell = nowQueue[nowHead++];
+    const int cell = *head++;
     if (tags[cell] == closedTag) continue;  // replaced by a node of smaller f, since expanded
     if (cell == target) {
       found = true;
       break;
     }
-    const int cx = kPaddedAt.x[cell], cy = kPaddedAt.y[cell];
+    const int cy = kPaddedAt.y[cell];
     if constexpr (kMode == Mode::kStopAtClosest) {
       // The first cell expanded as near as the nearest it reaches is the closest approach: no
       // later one replaces it, and the path to it is made.
+      const int cx = kPaddedAt.x[cell];
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e == stopToDst && (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy) == stopFromStart) {
         best = cell;
         break;
       }
     } else if constexpr (kMode == Mode::kTrackFail) {
+      const int cx = kPaddedAt.x[cell];
       const int e = (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy);
       if (e <= bestToDist) {
         const int s = (cx - sx) * (cx - sx) + (cy - sy) * (cy - sy);
@@ -116,8 +120,8 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       }
     }
     tags[cell] = closedTag;
-    closedCells[expanded++] = static_cast<int16_t>(cell);
-    expandedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
+    *closedEnd++ = static_cast<int16_t>(cell);
+    expandedBits_.Add(cell);
 
     // Left, right, down, up; a step towards the destination keeps f, one away adds 2.
     auto visit = [&](int next, bool passable, bool toward) __attribute__((always_inline)) {
@@ -127,15 +131,16 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
       tags[next] = tag;
       parents[next] = static_cast<int16_t>(cell);
       if (toward)
-        nowQueue[nowTail++] = static_cast<int16_t>(next);
+        *tail++ = static_cast<int16_t>(next);
       else
-        nextQueue[nextTail++] = static_cast<int16_t>(next);
+        *nextTail++ = static_cast<int16_t>(next);
     };
-    visit(cell - kPadded, g[cell - kPadded] == kFree, cx > dx);
-    visit(cell + kPadded, g[cell + kPadded] == kFree, cx < dx);
+    visit(cell - kPadded, g[cell - kPadded] == kFree, cell >= leftToward);
+    visit(cell + kPadded, g[cell + kPadded] == kFree, cell < rightToward);
     visit(cell - 1, g[cell - 1] == kFree || g[cell - 1] == kLaneDown, cy > dy);
     visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
   }
+  const int expanded = static_cast<int>(closedEnd - closed_.data());
   expansions_ += expanded;
   lastExpanded_ = expanded;
   lastFailed_ = kMode != Mode::kStopAtClosest && !found;

@@ -1,7 +1,9 @@
 #include "rules/Regions.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 namespace rules {
 
@@ -32,12 +34,37 @@ const std::vector<Offset>& Rings() {
   return rings;
 }
 
+// Set bits, without the library call a build for any processor makes of std::popcount.
+int CountCells(uint32_t v) {
+  v -= (v >> 1) & 0x55555555u;
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+// The free cells of a column reached from `seeds` (free cells of it) along the column.
+uint32_t FillColumn(uint32_t seeds, uint32_t free) {
+  // Upwards: adding the seeds carries through the free cells above each.
+  const uint32_t up = (((free + seeds) ^ free) | seeds) & free;
+  // Downwards in doubling steps: after each, `pass` holds the cells with that many free below.
+  uint32_t down = seeds, pass = free;
+  down |= pass & (down >> 1);
+  pass &= pass >> 1;
+  down |= pass & (down >> 2);
+  pass &= pass >> 2;
+  down |= pass & (down >> 4);
+  pass &= pass >> 4;
+  down |= pass & (down >> 8);
+  pass &= pass >> 8;
+  down |= pass & (down >> 16);
+  return up | down;
+}
+
 }  // namespace
 
 void Regions::Reset(const PassGrid& grid) {
   grid_ = &grid;
-  labelled_ = false;
-  starts_.assign(1, 0);
+  masked_ = false;
+  cells_.clear();
   edgeStarts_.assign(1, 0);
   open_.clear();
   sealed_.clear();
@@ -46,85 +73,98 @@ void Regions::Reset(const PassGrid& grid) {
   beyondAt_.clear();
 }
 
-int Regions::Of(Cell c, int most) {
-  const int first = Start(c);
-  if (label_[first] >= 0 || (label_[first] == kLarge && most < kCells)) return label_[first];
-  // A flood from the cell; the region's cells are its queue.
-  const int8_t* g = grid_->data();
-  const int16_t region = static_cast<int16_t>(open_.size());
-  const int begin = starts_.back();
-  int used = begin;
-  bool large = false;
-  auto take = [&](int cell) {
-    if (g[cell] != kFree || label_[cell] == region) return;
-    large |= label_[cell] == kLarge && most < kCells;
-    label_[cell] = region;
-    cells_[used++] = static_cast<int16_t>(cell);
+int Regions::Find(Cell c) const {
+  for (size_t r = 0; r < cells_.size(); ++r)
+    if (Has(cells_[r], c)) return static_cast<int>(r);
+  return masked_ && Has(large_, c) ? kLarge : kUnknown;
+}
+
+void Regions::Flood(Cell c, Columns& cells) const {
+  // Whole runs along the columns, then sideways into the next columns, both ways across, until
+  // a sweep there and back adds nothing.
+  cells.fill(0);
+  const int x0 = c.x + 1;
+  cells[x0] = FillColumn(uint32_t{1} << c.y, free_[x0]);
+  int lo = x0, hi = x0;  // the columns holding cells
+  auto spread = [&](int x) {
+    const uint32_t seeds = (cells[x - 1] | cells[x + 1]) & free_[x] & ~cells[x];
+    if (!seeds) return false;
+    cells[x] |= FillColumn(seeds, free_[x]);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+    return true;
   };
-  take(first);
-  for (int i = begin; i < used && !large; ++i) {
-    const int cell = cells_[i];
-    take(cell - kPadded);
-    take(cell + kPadded);
-    take(cell - 1);
-    take(cell + 1);
-    large |= used - begin > most;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int x = std::max(lo - 1, 1); x <= std::min(hi + 1, kBoardSize); ++x) changed |= spread(x);
+    for (int x = std::min(hi + 1, kBoardSize); x >= std::max(lo - 1, 1); --x) changed |= spread(x);
   }
-  if (large) {
-    // Larger than asked: the cells seen so far say so to later questions with a limit.
-    for (int i = begin; i < used; ++i) label_[cells_[i]] = kLarge;
-    return kLarge;
-  }
-  return Finish(used);
 }
 
-int Regions::OfReached(Cell c, const PathFinder& finder) {
-  const int first = Start(c);
-  if (label_[first] >= 0) return label_[first];
-  // Every cell the search expanded is free, or it went onto a lane: the region has no way onto
-  // one, and the search reached the region alone.
-  const int8_t* g = grid_->data();
-  const int16_t region = static_cast<int16_t>(open_.size());
-  int used = starts_.back();
-  bool alone = true;
-  finder.ForEachExpanded([&](int cell) {
-    if (label_[cell] == region) return;
-    alone &= g[cell] == kFree;
-    label_[cell] = region;
-    cells_[used++] = static_cast<int16_t>(cell);
-  });
-  if (alone) return Finish(used);
-  for (int i = starts_.back(); i < used; ++i) label_[cells_[i]] = kUnknown;
-  return Of(c);
-}
-
-int Regions::Start(Cell c) {
-  if (!labelled_) {
-    label_.fill(kUnknown);
-    labelled_ = true;
+int Regions::Of(Cell c, int most) {
+  if (!masked_) {
+    // Free cells by column, eight rows at a time: a byte is 0 for a free cell, 1 to 3 otherwise.
+    const int8_t* g = grid_->data();
+    free_.fill(0);
+    large_.fill(0);
+    bool lanes = false;
+    for (int x = 0; x < kBoardSize; ++x) {
+      uint32_t bits = 0;
+      for (int part = 0; part < kBoardSize / 8; ++part) {
+        uint64_t v;
+        std::memcpy(&v, g + PaddedIndex(x, part * 8), sizeof v);
+        const uint64_t ones = 0x0101010101010101ull, taken = (v | v >> 1) & ones;
+        bits |= static_cast<uint32_t>(((taken ^ ones) * 0x0102040810204080ull) >> 56) << (part * 8);
+        lanes |= (v & ones << 1) != 0;  // 2 or 3
+      }
+      free_[x + 1] = bits;
+    }
+    lanes_ = lanes;
+    masked_ = true;
   }
-  return PaddedIndex(c.x, c.y);
+  int region = Find(c);
+  if (region >= 0 || (region == kLarge && most < kCells)) return region;
+  Columns cells;
+  Flood(c, cells);
+  if (most < kCells) {
+    int count = 0;
+    for (uint32_t column : cells) count += CountCells(column);
+    if (count > most) {
+      for (int x = 0; x < kBoardSize + 2; ++x) large_[x] |= cells[x];
+      return kLarge;
+    }
+  }
+  return Label(cells);
 }
 
-int Regions::Finish(int used) {
+int Regions::Label(const Columns& cells) {
+  // The edge cells, those beside a cell that is not free, and the lanes beside them.
   const int8_t* g = grid_->data();
   int edge = edgeStarts_.back();
   bool open = false, sealed = true;
   auto lane = [](int8_t pass) { return pass == kLaneUp || pass == kLaneDown; };
-  for (int i = starts_.back(); i < used; ++i) {
-    const int cell = cells_[i];
-    const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
-    if ((left | right | down | up) == kFree) continue;
-    edge_[edge++] = PaddedCell(cell);
-    open |= down == kLaneDown || up == kLaneUp;
-    sealed &= !lane(left) && !lane(right) && !lane(down) && !lane(up);
+  for (int x = 1; x <= kBoardSize; ++x) {
+    const uint32_t inner = free_[x - 1] & free_[x + 1] & free_[x] << 1 & free_[x] >> 1;
+    if (!lanes_) {
+      for (uint32_t bits = cells[x] & ~inner; bits; bits &= bits - 1)
+        edge_[edge++] = Cell{static_cast<int8_t>(x - 1), static_cast<int8_t>(std::countr_zero(bits))};
+      continue;
+    }
+    for (uint32_t bits = cells[x] & ~inner; bits; bits &= bits - 1) {
+      const int y = std::countr_zero(bits);
+      const int cell = PaddedIndex(x - 1, y);
+      const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
+      edge_[edge++] = Cell{static_cast<int8_t>(x - 1), static_cast<int8_t>(y)};
+      open |= down == kLaneDown || up == kLaneUp;
+      sealed &= !lane(left) && !lane(right) && !lane(down) && !lane(up);
+    }
   }
-  starts_.push_back(used);
+  cells_.push_back(cells);
   edgeStarts_.push_back(edge);
   open_.push_back(open);
   sealed_.push_back(sealed);
   reach_.emplace_back();
-  return static_cast<int>(open_.size()) - 1;
+  return static_cast<int>(cells_.size()) - 1;
 }
 
 const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
@@ -133,7 +173,14 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
   r.found = true;
   r.version = version;
   r.cells.Clear();
-  for (int i = starts_[region]; i < starts_[region + 1]; ++i) r.cells.Add(cells_[i]);
+  // Each column's rows are consecutive bits of the padded set.
+  const Columns& cells = cells_[region];
+  for (int x = 1; x <= kBoardSize; ++x) {
+    const uint64_t column = cells[x];
+    const int at = x * kPadded + 1, w = at >> 6, b = at & 63;
+    r.cells.bits[w] |= column << b;
+    if (b > 64 - kBoardSize) r.cells.bits[w + 1] |= column >> (64 - b);
+  }
   r.beyondBegin = r.beyondEnd = static_cast<int>(beyond_.size());
   if (open_[region]) {
     // Onto the lanes the region borders, and on from there as the path finder steps.
@@ -144,9 +191,10 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
       beyond_.push_back(static_cast<int16_t>(next));
       beyondAt_.push_back(PaddedCell(next));
     };
-    for (int i = starts_[region]; i < starts_[region + 1]; ++i) {
-      if (g[cells_[i] - 1] == kLaneDown) visit(cells_[i] - 1, -1);
-      if (g[cells_[i] + 1] == kLaneUp) visit(cells_[i] + 1, 1);
+    for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) {
+      const int cell = PaddedIndex(edge_[i].x, edge_[i].y);
+      if (g[cell - 1] == kLaneDown) visit(cell - 1, -1);
+      if (g[cell + 1] == kLaneUp) visit(cell + 1, 1);
     }
     for (size_t i = r.beyondBegin; i < beyond_.size(); ++i) {
       const int cell = beyond_[i];

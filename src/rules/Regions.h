@@ -32,11 +32,8 @@ class Regions {
   // The region of a free cell of the grid, labelled now if it is not yet. With `most`, a region
   // of more cells is left unlabelled and gives kLarge, now and to later questions with a limit.
   int Of(Cell c, int most = kCells);
-  // The same just after the path finder's search from the cell failed, from the cells it
-  // expanded: everything the cell reaches.
-  int OfReached(Cell c, const PathFinder& finder);
   // The region of a free cell if it is labelled, else kUnknown or kLarge.
-  int Find(Cell c) const { return labelled_ ? label_[PaddedIndex(c.x, c.y)] : kUnknown; }
+  int Find(Cell c) const;
   // No lane borders the region: nothing outside it reaches in.
   bool Sealed(int region) const { return sealed_[region]; }
   // What a search from a cell of the region reaches on the grid as it is now; `version` changes
@@ -47,16 +44,20 @@ class Regions {
   int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const;
 
  private:
-  int Start(Cell c);
-  int Finish(int used);  // the region of cells_[starts_.back(), used)
+  // Cells by column, a bit per row; columns 0 and kBoardSize + 1 stand for those off the board.
+  using Columns = std::array<uint32_t, kBoardSize + 2>;
+  static bool Has(const Columns& cells, Cell c) { return (cells[c.x + 1] >> c.y & 1) != 0; }
+  void Flood(Cell c, Columns& cells) const;
+  int Label(const Columns& cells);
 
   const PassGrid* grid_ = nullptr;
-  bool labelled_ = false;                    // label_ is cleared for this grid
-  std::array<int16_t, kPaddedCells> label_;  // region, kUnknown or kLarge
-  std::array<int16_t, kCells> cells_;        // every region's cells (padded), region after region
+  bool masked_ = false;  // free_ and lanes_ are made for this grid
+  bool lanes_ = false;   // the grid has lane cells (rafts only ever close them)
+  Columns free_;
+  Columns large_;                            // cells of regions too large for a question
+  std::vector<Columns> cells_;               // per region
   std::array<Cell, kCells> edge_;            // every region's cells beside a cell that is not free
-  std::vector<int> edgeStarts_;
-  std::vector<int> starts_;                  // region r is cells_[starts_[r], starts_[r + 1])
+  std::vector<int> edgeStarts_;              // region r's are edge_[edgeStarts_[r], edgeStarts_[r + 1])
   std::vector<uint8_t> open_;                // borders a lane it may enter
   std::vector<uint8_t> sealed_;              // borders no lane at all
   std::vector<Reach> reach_;                 // per region

@@ -37,10 +37,11 @@
 //   Solver solver;                          // Solver.h: on every core
 //   solver.Solve(board).minimum / .cells    // the fewest stakes that win, proven minimal
 // A search is made once per run for a given walker cell, target cell and grid: a walker that
-// stands still, or asks again for the same target, reuses the path already found. Once a search
-// from a region of free cells has failed, or its target stands fenced in a small region of its
-// own (Regions.h), a target outside what the region reaches fails without a search, and its
-// closest approach is found without expanding the whole region.
+// stands still, or asks again for the same target, reuses the path already found. Once the
+// walker's region of free cells is known (Regions.h: from the start on a board without raft
+// lanes; else once a search from it has failed, or its target stands fenced in a small region of
+// its own), a target outside what the region reaches fails without a search, and its closest
+// approach is found without expanding the whole region.
 // Contexts share nothing, so runs go on in parallel threads.
 #include "rules/Board.h"
 #include "rules/LevelValidator.h"

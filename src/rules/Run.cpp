@@ -199,8 +199,10 @@ void RunContext::BuildGrids() {
       if (InStorage(r.dest.x, y)) raftMap_[CellIndex(r.dest.x, y)] = kMoveable;
   }
   // The lanes over the grid, as every search sees them: one-way, towards the far end.
+  lanes_ = false;
   for (const RaftState& r : rafts_) {
     if (!r.onRiver) continue;
+    lanes_ = true;
     const int8_t lane = r.dest.y < r.start.y ? kLaneDown : kLaneUp;
     for (int y = std::min(r.start.y, r.dest.y); y <= std::max(r.start.y, r.dest.y); ++y)
       if (InStorage(r.dest.x, y)) grid_[PaddedIndex(r.dest.x, y)] = raftMap_[CellIndex(r.dest.x, y)] == kLeave ? int8_t{kBlocked} : lane;
@@ -355,12 +357,13 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
   };
   if (!options.reusePaths) return find(trackFail).length;
   // A search from a free cell reaches the same cells as one from anywhere in its region: one
-  // whose destination lies outside them fails, and would have expanded every one of them. A
-  // region is labelled once a search from it has failed (most find their way), or when the
-  // destination stands fenced in elsewhere.
+  // whose destination lies outside them fails, and would have expanded every one of them. On a
+  // board without raft lanes a region is labelled before its first search (a flood costs less
+  // than a few steps of search); with lanes, whose reach changes as rafts go, once a search from
+  // it has failed or when the destination stands fenced in elsewhere.
   const bool regional = InStorage(src.x, src.y) && grid_[PaddedIndex(src.x, src.y)] == kFree;
   int region = regional ? regions_.Find(src) : Regions::kUnknown;
-  if (region < 0 && regional && FencedIn(dst)) region = regions_.Of(src);
+  if (region < 0 && regional && (!lanes_ || FencedIn(dst))) region = regions_.Of(src);
   const Regions::Reach* unreachable = nullptr;
   if (region >= 0) {
     const Regions::Reach& reach = regions_.ReachOf(region, gridVersion_);
@@ -417,7 +420,7 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     // The closest approach is looked for once the search has failed.
     r = find(false);
     if (!r.success) {
-      const int from = regions_.OfReached(src, finder_);
+      const int from = regions_.Of(src);
       if (trackFail) r = Approach(src, dst, from, regions_.ReachOf(from, gridVersion_), path);
     }
   }

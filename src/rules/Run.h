@@ -213,6 +213,7 @@ class RunContext {
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;
   Regions regions_;  // of the grid's free cells, which stay free for the whole run
+  bool lanes_ = false;  // the grid has raft lanes
   uint32_t lastFindVersion_ = ~0u;  // the grid version of the path finder's last search
   bool wolfSearchedSheep_ = false;
   bool sheepSearchedGrass_ = true;

@@ -67,16 +67,6 @@ TEST(Regions, ReachAndClosestApproachAreThoseOfTheSearch) {
         if (r.success) continue;
         ++failures;
         EXPECT_EQ(BoardCells(reach.cells).bits, full.expanded().bits) << where;
-        rules::Regions fromSearch;  // the same region, taken from the failed search
-        fromSearch.Reset(g);
-        const int same = fromSearch.OfReached(from, full);
-        EXPECT_EQ(fromSearch.ReachOf(same, version).cells.bits, reach.cells.bits) << where;
-        for (int x = 0; x < rules::kBoardSize; ++x)
-          for (int y = 0; y < rules::kBoardSize; ++y)
-            if (g[rules::PaddedIndex(x, y)] == rules::kFree) {
-              const Cell c = C(x, y);
-              ASSERT_EQ(fromSearch.Find(c) == same, regions.Find(c) == region) << where << " at " << Text(&c, 1);
-            }
         const rules::PathFinder::Result a =
             cut.FindApproach(g, from, to, regions.ClosestApproach(region, reach, from, to), got.data());
         EXPECT_FALSE(a.success);
@@ -116,8 +106,8 @@ TEST(Regions, ALaneOutOfAPenOpensIt) {
   EXPECT_TRUE(later.Sealed(later.Of(C(0, 10))));
 }
 
-// A question with a limit leaves a larger region unlabelled, and the next one from elsewhere in
-// it stops where it meets the cells the first saw; one without a limit labels it.
+// A question with a limit leaves a larger region unlabelled, known as large anywhere in it; one
+// without a limit labels it.
 TEST(Regions, ALimitedQuestionLeavesALargeRegionUnlabelled) {
   rules::PassGrid g;
   g.fill(rules::kBlocked);
@@ -128,7 +118,7 @@ TEST(Regions, ALimitedQuestionLeavesALargeRegionUnlabelled) {
   regions.Reset(g);
   EXPECT_EQ(regions.Of(C(0, 0), 24), rules::Regions::kLarge);
   EXPECT_EQ(regions.Find(C(0, 1)), rules::Regions::kLarge);
-  EXPECT_EQ(regions.Find(C(20, 20)), rules::Regions::kUnknown);
+  EXPECT_EQ(regions.Find(C(20, 20)), rules::Regions::kLarge);
   EXPECT_EQ(regions.Of(C(20, 20), 24), rules::Regions::kLarge);
   const int pen = regions.Of(C(11, 11), 24);  // one cell fenced in
   ASSERT_GE(pen, 0);
