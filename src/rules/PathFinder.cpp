@@ -59,17 +59,17 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   // left of it: from cells at or past these padded indices, and below these.
   const int leftToward = (dx + 2) * kPadded, rightToward = (dx + 1) * kPadded;
 
-  // One queue holds the cells of f, the other those of f + 2, each in creation order.
-  int which = 0;
-  int16_t* head = queue_[0].data();
-  int16_t* tail = head;
-  int16_t* nextTail = queue_[1].data();
+  // The open nodes of f, in creation order.
+  int16_t* const queue = queue_.data();
+  int16_t* head = queue;
+  int16_t* tail = queue;
   int f = std::abs(sx - dx) + std::abs(sy - dy);
 
   const int startCell = PaddedIndex(sx, sy);
   tags[startCell] = OpenTag(stamp, f);
   parents[startCell] = -1;
   *tail++ = static_cast<int16_t>(startCell);
+  const int16_t* levelStart = closedEnd;  // the cells expanded at this f
 
   int best = startCell;
   int bestToDist = (sx - dx) * (sx - dx) + (sy - dy) * (sy - dy);
@@ -77,22 +77,34 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
   bool found = false;
   const int stopToDst = closest / ApproachKey(1, 0), stopFromStart = closest % ApproachKey(1, 0);
 
-  // The tags of a node of f and of f + 2.
-  uint32_t tagToward = OpenTag(stamp, f), tagAway = OpenTag(stamp, f + 2);
+  // A node is made for a passable cell that is neither closed nor open with an f as small.
+  uint32_t tagNow = OpenTag(stamp, f);
+  auto open = [&](int next, bool passable, int from) __attribute__((always_inline)) {
+    if (!passable || tags[next] >= tagNow) return;
+    tags[next] = tagNow;
+    parents[next] = static_cast<int16_t>(from);
+    *tail++ = static_cast<int16_t>(next);
+  };
   for (;;) {
     if (head == tail) {
-      // This f is done: go on with f + 2.
-      which ^= 1;
-      head = queue_[which].data();
-      tail = nextTail;
-      nextTail = queue_[which ^ 1].data();
+      // This f is done. The nodes of f + 2 are the steps away from the destination out of the
+      // cells expanded at f, in the order they were expanded, then left, right, down, up: those
+      // steps, made as the cells were expanded, came in that order, and the ones to cells later
+      // expanded at f were dropped.
       f += 2;
-      tagToward = tagAway;
-      tagAway = OpenTag(stamp, f + 2);
+      tagNow = OpenTag(stamp, f);
+      head = tail = queue;
+      for (const int16_t* e = levelStart; e < closedEnd; ++e) {
+        const int cell = *e, cy = kPaddedAt.y[cell];
+        open(cell - kPadded, cell < leftToward && g[cell - kPadded] == kFree, cell);
+        open(cell + kPadded, cell >= rightToward && g[cell + kPadded] == kFree, cell);
+        open(cell - 1, cy <= dy && (g[cell - 1] == kFree || g[cell - 1] == kLaneDown), cell);
+        open(cell + 1, cy >= dy && (g[cell + 1] == kFree || g[cell + 1] == kLaneUp), cell);
+      }
+      levelStart = closedEnd;
       if (head == tail) break;
     }
     const int cell = *head++;
-    if (tags[cell] == closedTag) continue;  // replaced by a node of smaller f, since expanded
     if (cell == target) {
       found = true;
       break;
@@ -123,22 +135,11 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
     *closedEnd++ = static_cast<int16_t>(cell);
     expandedBits_.Add(cell);
 
-    // Left, right, down, up; a step towards the destination keeps f, one away adds 2.
-    auto visit = [&](int next, bool passable, bool toward) __attribute__((always_inline)) {
-      if (!passable) return;
-      const uint32_t tag = toward ? tagToward : tagAway;
-      if (tags[next] >= tag) return;  // closed, or open with an f as small
-      tags[next] = tag;
-      parents[next] = static_cast<int16_t>(cell);
-      if (toward)
-        *tail++ = static_cast<int16_t>(next);
-      else
-        *nextTail++ = static_cast<int16_t>(next);
-    };
-    visit(cell - kPadded, g[cell - kPadded] == kFree, cell >= leftToward);
-    visit(cell + kPadded, g[cell + kPadded] == kFree, cell < rightToward);
-    visit(cell - 1, g[cell - 1] == kFree || g[cell - 1] == kLaneDown, cy > dy);
-    visit(cell + 1, g[cell + 1] == kFree || g[cell + 1] == kLaneUp, cy < dy);
+    // The steps towards the destination keep f: left, right, down, up.
+    open(cell - kPadded, cell >= leftToward && g[cell - kPadded] == kFree, cell);
+    open(cell + kPadded, cell < rightToward && g[cell + kPadded] == kFree, cell);
+    open(cell - 1, cy > dy && (g[cell - 1] == kFree || g[cell - 1] == kLaneDown), cell);
+    open(cell + 1, cy < dy && (g[cell + 1] == kFree || g[cell + 1] == kLaneUp), cell);
   }
   const int expanded = static_cast<int>(closedEnd - closed_.data());
   expansions_ += expanded;

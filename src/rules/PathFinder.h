@@ -112,11 +112,9 @@ class PathFinder {
   Result Search(const PassGrid& grid, Cell src, Cell dst, int closest, Cell* path);
 
   // With unit steps and the Manhattan estimate, a node made from one of f either keeps f (a step
-  // towards the destination) or has f + 2; so the open list is two first-in first-out queues of
-  // cells, for f and f + 2, each in creation order. A cell holds one node at a time: a node that
-  // replaces an open one of f + 2 takes its cell's parent and is queued for f, and the cell's
-  // entry for f + 2 is skipped when it comes up closed.
-  std::array<int16_t, kPaddedCells> queue_[2];
+  // towards the destination) or has f + 2: the open list is a first-in first-out queue of the
+  // nodes of f, and those of f + 2 are made once f is done.
+  std::array<int16_t, kPaddedCells> queue_;
   std::array<int16_t, kPaddedCells> closed_;  // the cells expanded, in order
   // Per padded cell: the search's number in the high half of the tag, and below it kClosed for a
   // closed cell, or kClosed - 1 - f for an open node of that f; and the cell it was reached from.
