@@ -75,11 +75,15 @@ int Board::AddPiece(const Kind& kind, const BrickPos& cell, bool placed) {
     switch (kind.type) {
       case WormType::Bridge:
         pass[PaddedIndex(x, y)] = kFree;
+        freeCells[x] |= uint32_t{1} << y;
         bridged_.set(CellIndex(x, y));
         break;
       case WormType::Wood:
       case WormType::River:
-        if (!bridged_.test(CellIndex(x, y))) pass[PaddedIndex(x, y)] = kBlocked;
+        if (!bridged_.test(CellIndex(x, y))) {
+          pass[PaddedIndex(x, y)] = kBlocked;
+          freeCells[x] &= ~(uint32_t{1} << y);
+        }
         break;
       case WormType::Hole:
         hole[CellIndex(x, y)] = index;
@@ -100,6 +104,7 @@ void Board::Clear() {
   pass.fill(kBlocked);
   for (int x = 0; x < kBoardSize; ++x)
     for (int y = 0; y < kBoardSize; ++y) pass[PaddedIndex(x, y)] = kFree;
+  freeCells.fill((uint32_t{1} << kBoardSize) - 1);
   for (auto& list : byType) list.clear();
 }
 

@@ -26,6 +26,8 @@ constexpr int kPadded = kBoardSize + 2;
 constexpr int kPaddedCells = kPadded * kPadded;
 constexpr int PaddedIndex(int x, int y) { return (x + 1) * kPadded + (y + 1); }
 using PassGrid = std::array<int8_t, kPaddedCells>;
+// Cells as bits by column: bit y of entry x.
+using ColumnBits = std::array<uint32_t, kBoardSize>;
 enum Pass : int8_t { kFree = 0, kBlocked = 1, kLaneUp = 2, kLaneDown = 3 };
 
 // One element kind, as much of its record as the rules read.
@@ -96,6 +98,8 @@ class Board {
   std::array<std::vector<int>, 10> byType;  // piece indices per WormType value
   // The pieces as a path search sees them: stakes and rivers blocked, bridges free over them.
   PassGrid pass;
+  // The cells `pass` has free.
+  ColumnBits freeCells;
   // The hole whose footprint covers the cell (the one made last), kEmpty for none.
   std::array<int32_t, kCells> hole;
 

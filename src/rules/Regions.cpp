@@ -42,7 +42,7 @@ int CountCells(uint32_t v) {
 }
 
 // The free cells of a column reached from `seeds` (free cells of it) along the column.
-uint32_t FillColumn(uint32_t seeds, uint32_t free) {
+inline __attribute__((always_inline)) uint32_t FillColumn(uint32_t seeds, uint32_t free) {
   // Upwards: adding the seeds carries through the free cells above each.
   const uint32_t up = (((free + seeds) ^ free) | seeds) & free;
   // Downwards in doubling steps: after each, `pass` holds the cells with that many free below.
@@ -65,12 +65,44 @@ void Regions::Reset(const PassGrid& grid) {
   grid_ = &grid;
   masked_ = false;
   cells_.clear();
-  edgeStarts_.assign(1, 0);
+  edgesUsed_ = 0;
+  edgeBegin_.clear();
+  edgeEnd_.clear();
   open_.clear();
   sealed_.clear();
   reach_.clear();
   beyond_.clear();
   beyondAt_.clear();
+}
+
+void Regions::Reset(const PassGrid& grid, const ColumnBits& free, bool lanes) {
+  Reset(grid);
+  free_[0] = free_[kBoardSize + 1] = 0;
+  std::copy(free.begin(), free.end(), free_.begin() + 1);
+  large_.fill(0);
+  lanes_ = lanes;
+  masked_ = true;
+}
+
+void Regions::MaskFree() {
+  // Eight rows at a time: a byte is 0 for a free cell, 1 to 3 otherwise.
+  const int8_t* g = grid_->data();
+  free_.fill(0);
+  large_.fill(0);
+  bool lanes = false;
+  for (int x = 0; x < kBoardSize; ++x) {
+    uint32_t bits = 0;
+    for (int part = 0; part < kBoardSize / 8; ++part) {
+      uint64_t v;
+      std::memcpy(&v, g + PaddedIndex(x, part * 8), sizeof v);
+      const uint64_t ones = 0x0101010101010101ull, taken = (v | v >> 1) & ones;
+      bits |= static_cast<uint32_t>(((taken ^ ones) * 0x0102040810204080ull) >> 56) << (part * 8);
+      lanes |= (v & ones << 1) != 0;  // 2 or 3
+    }
+    free_[x + 1] = bits;
+  }
+  lanes_ = lanes;
+  masked_ = true;
 }
 
 int Regions::Find(Cell c) const {
@@ -102,26 +134,7 @@ void Regions::Flood(Cell c, Columns& cells) const {
 }
 
 int Regions::Of(Cell c, int most) {
-  if (!masked_) {
-    // Free cells by column, eight rows at a time: a byte is 0 for a free cell, 1 to 3 otherwise.
-    const int8_t* g = grid_->data();
-    free_.fill(0);
-    large_.fill(0);
-    bool lanes = false;
-    for (int x = 0; x < kBoardSize; ++x) {
-      uint32_t bits = 0;
-      for (int part = 0; part < kBoardSize / 8; ++part) {
-        uint64_t v;
-        std::memcpy(&v, g + PaddedIndex(x, part * 8), sizeof v);
-        const uint64_t ones = 0x0101010101010101ull, taken = (v | v >> 1) & ones;
-        bits |= static_cast<uint32_t>(((taken ^ ones) * 0x0102040810204080ull) >> 56) << (part * 8);
-        lanes |= (v & ones << 1) != 0;  // 2 or 3
-      }
-      free_[x + 1] = bits;
-    }
-    lanes_ = lanes;
-    masked_ = true;
-  }
+  if (!masked_) MaskFree();
   int region = Find(c);
   if (region >= 0 || (region == kLarge && most < kCells)) return region;
   Columns cells;
@@ -138,9 +151,23 @@ int Regions::Of(Cell c, int most) {
 }
 
 int Regions::Label(const Columns& cells) {
-  // The edge cells, those beside a cell that is not free, and the lanes beside them.
+  cells_.push_back(cells);
+  edgeBegin_.push_back(-1);
+  edgeEnd_.push_back(-1);
+  open_.push_back(false);
+  sealed_.push_back(true);
+  reach_.emplace_back();
+  const int region = static_cast<int>(cells_.size()) - 1;
+  // Without lanes a region is closed and sealed; with them, its edge cells say.
+  if (lanes_) FindEdges(region);
+  return region;
+}
+
+void Regions::FindEdges(int region) {
+  if (edgeBegin_[region] >= 0) return;
+  const Columns& cells = cells_[region];
   const int8_t* g = grid_->data();
-  int edge = edgeStarts_.back();
+  int edge = edgesUsed_;
   bool open = false, sealed = true;
   auto lane = [](int8_t pass) { return pass == kLaneUp || pass == kLaneDown; };
   for (int x = 1; x <= kBoardSize; ++x) {
@@ -159,17 +186,14 @@ int Regions::Label(const Columns& cells) {
       sealed &= !lane(left) && !lane(right) && !lane(down) && !lane(up);
     }
   }
-  cells_.push_back(cells);
-  edgeStarts_.push_back(edge);
-  open_.push_back(open);
-  sealed_.push_back(sealed);
-  reach_.emplace_back();
-  return static_cast<int>(cells_.size()) - 1;
+  edgeBegin_[region] = edgesUsed_;
+  edgeEnd_[region] = edgesUsed_ = edge;
+  open_[region] = open;
+  sealed_[region] = sealed;
 }
 
-const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
+const Regions::Reach& Regions::FindReach(int region, uint32_t version) {
   Reach& r = reach_[region];
-  if (r.found && (r.version == version || !open_[region])) return r;
   r.found = true;
   r.version = version;
   r.cells.Clear();
@@ -191,7 +215,7 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
       beyond_.push_back(static_cast<int16_t>(next));
       beyondAt_.push_back(PaddedCell(next));
     };
-    for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) {
+    for (int i = edgeBegin_[region]; i < edgeEnd_[region]; ++i) {
       const int cell = PaddedIndex(edge_[i].x, edge_[i].y);
       if (g[cell - 1] == kLaneDown) visit(cell - 1, -1);
       if (g[cell + 1] == kLaneUp) visit(cell + 1, 1);
@@ -208,8 +232,9 @@ const Regions::Reach& Regions::ReachOf(int region, uint32_t version) {
   return r;
 }
 
-int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const {
-  const int candidates = edgeStarts_[region + 1] - edgeStarts_[region] + reach.beyondEnd - reach.beyondBegin;
+int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) {
+  FindEdges(region);
+  const int candidates = edgeEnd_[region] - edgeBegin_[region] + reach.beyondEnd - reach.beyondBegin;
   if (candidates > kRingsFrom && InStorage(dst.x, dst.y)) {
     // Round the destination, nearest first: the first ring that holds a reached cell is the
     // nearest. While that looks at fewer cells than there are candidates below.
@@ -235,7 +260,7 @@ int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst)
     const int sx = c.x - src.x, sy = c.y - src.y, s = sx * sx + sy * sy;
     if (e < toDst || s < fromSrc) toDst = e, fromSrc = s;
   };
-  for (int i = edgeStarts_[region]; i < edgeStarts_[region + 1]; ++i) consider(edge_[i]);
+  for (int i = edgeBegin_[region]; i < edgeEnd_[region]; ++i) consider(edge_[i]);
   for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) consider(beyondAt_[i]);
   return std::min(PathFinder::ApproachKey(toDst, fromSrc), PathFinder::ApproachKey(src, src, dst));
 }

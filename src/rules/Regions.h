@@ -29,6 +29,9 @@ class Regions {
 
   // Forgets everything; the next questions are about `grid`.
   void Reset(const PassGrid& grid);
+  // The same when the caller knows the grid's free cells (bit y of column x) and whether it has
+  // lane cells.
+  void Reset(const PassGrid& grid, const ColumnBits& free, bool lanes);
   // The region of a free cell of the grid, labelled now if it is not yet. With `most`, a region
   // of more cells is left unlabelled and gives kLarge, now and to later questions with a limit.
   int Of(Cell c, int most = kCells);
@@ -38,26 +41,35 @@ class Regions {
   bool Sealed(int region) const { return sealed_[region]; }
   // What a search from a cell of the region reaches on the grid as it is now; `version` changes
   // whenever the grid does. Valid until the next region is labelled.
-  const Reach& ReachOf(int region, uint32_t version);
+  const Reach& ReachOf(int region, uint32_t version) {
+    const Reach& r = reach_[region];
+    return r.found && (r.version == version || !open_[region]) ? r : FindReach(region, version);
+  }
   // The smallest PathFinder::ApproachKey of the reached cells: the closest approach of a failed
   // search from `src` (a cell of the region) to `dst`.
-  int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const;
+  int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst);
 
  private:
   // Cells by column, a bit per row; columns 0 and kBoardSize + 1 stand for those off the board.
   using Columns = std::array<uint32_t, kBoardSize + 2>;
   static bool Has(const Columns& cells, Cell c) { return (cells[c.x + 1] >> c.y & 1) != 0; }
+  void MaskFree();
   void Flood(Cell c, Columns& cells) const;
   int Label(const Columns& cells);
+  void FindEdges(int region);
+  const Reach& FindReach(int region, uint32_t version);
 
   const PassGrid* grid_ = nullptr;
-  bool masked_ = false;  // free_ and lanes_ are made for this grid
+  bool masked_ = false;  // free_ and lanes_ are known for this grid
   bool lanes_ = false;   // the grid has lane cells (rafts only ever close them)
   Columns free_;
   Columns large_;                            // cells of regions too large for a question
   std::vector<Columns> cells_;               // per region
-  std::array<Cell, kCells> edge_;            // every region's cells beside a cell that is not free
-  std::vector<int> edgeStarts_;              // region r's are edge_[edgeStarts_[r], edgeStarts_[r + 1])
+  // Every region's cells beside a cell that is not free, found when first needed (at once on a
+  // grid with lanes): region r's are edge_[edgeBegin_[r], edgeEnd_[r]), edgeBegin_[r] < 0 before.
+  std::array<Cell, kCells> edge_;
+  int edgesUsed_ = 0;
+  std::vector<int> edgeBegin_, edgeEnd_;
   std::vector<uint8_t> open_;                // borders a lane it may enter
   std::vector<uint8_t> sealed_;              // borders no lane at all
   std::vector<Reach> reach_;                 // per region

@@ -189,8 +189,12 @@ void RunContext::AssignRafts() {
 void RunContext::BuildGrids() {
   // The board's own grid, and the extra stakes on free cells.
   grid_ = board_->pass;
+  ColumnBits free = board_->freeCells;
   for (const Stake& s : stakes_)
-    ForEachFootprintCell(s.cell.x, s.cell.y, *board_->stakeKind, [&](int x, int y) { grid_[PaddedIndex(x, y)] = kBlocked; });
+    ForEachFootprintCell(s.cell.x, s.cell.y, *board_->stakeKind, [&](int x, int y) {
+      grid_[PaddedIndex(x, y)] = kBlocked;
+      free[x] &= ~(uint32_t{1} << y);
+    });
 
   raftMap_.fill(kNoLane);
   for (const RaftState& r : rafts_) {
@@ -205,9 +209,12 @@ void RunContext::BuildGrids() {
     lanes_ = true;
     const int8_t lane = r.dest.y < r.start.y ? kLaneDown : kLaneUp;
     for (int y = std::min(r.start.y, r.dest.y); y <= std::max(r.start.y, r.dest.y); ++y)
-      if (InStorage(r.dest.x, y)) grid_[PaddedIndex(r.dest.x, y)] = raftMap_[CellIndex(r.dest.x, y)] == kLeave ? int8_t{kBlocked} : lane;
+      if (InStorage(r.dest.x, y)) {
+        grid_[PaddedIndex(r.dest.x, y)] = raftMap_[CellIndex(r.dest.x, y)] == kLeave ? int8_t{kBlocked} : lane;
+        free[r.dest.x] &= ~(uint32_t{1} << y);
+      }
   }
-  regions_.Reset(grid_);
+  regions_.Reset(grid_, free, lanes_);
 }
 
 // ---- The run -------------------------------------------------------------------------------------
