@@ -112,24 +112,25 @@ int Regions::Find(Cell c) const {
 }
 
 void Regions::Flood(Cell c, Columns& cells) const {
-  // Whole runs along the columns, then sideways into the next columns, both ways across, until
-  // a sweep there and back adds nothing.
+  // Whole runs along the columns, then sideways into the columns beside those that grew, in
+  // sweeps up and down the columns until none grows.
   cells.fill(0);
   const int x0 = c.x + 1;
   cells[x0] = FillColumn(uint32_t{1} << c.y, free_[x0]);
-  int lo = x0, hi = x0;  // the columns holding cells
+  constexpr uint32_t kBoard = ((uint32_t{1} << kBoardSize) - 1) << 1;  // columns 1 to kBoardSize
+  uint32_t pending = (uint32_t{5} << (x0 - 1)) & kBoard;  // columns that may grow
   auto spread = [&](int x) {
+    pending &= ~(uint32_t{1} << x);
     const uint32_t seeds = (cells[x - 1] | cells[x + 1]) & free_[x] & ~cells[x];
-    if (!seeds) return false;
+    if (!seeds) return;
     cells[x] |= FillColumn(seeds, free_[x]);
-    lo = std::min(lo, x);
-    hi = std::max(hi, x);
-    return true;
+    pending |= (uint32_t{5} << (x - 1)) & kBoard;
   };
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int x = std::max(lo - 1, 1); x <= std::min(hi + 1, kBoardSize); ++x) changed |= spread(x);
-    for (int x = std::min(hi + 1, kBoardSize); x >= std::max(lo - 1, 1); --x) changed |= spread(x);
+  while (pending) {
+    for (int x = std::countr_zero(pending); x < 32 && (pending >> x) != 0; ++x)
+      if (pending >> x & 1) spread(x);
+    for (int x = 31 - std::countl_zero(pending | 1); x > 0; --x)
+      if (pending >> x & 1) spread(x);
   }
 }
 
