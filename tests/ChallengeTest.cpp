@@ -63,7 +63,6 @@ class ChallengeWorld {
   void Restart(int port) {
     rt::Http::CancelAll();
     ASSERT_TRUE(world.Restart());
-    GamePrepare::_inited = false;
     GameApp::Register();
     Point(port);
     engine().frameHooks.push_back([] { rt::Http::Poll(); });  // as AppWorld::Open has it

@@ -31,7 +31,6 @@
 #include "services/CrossPromoManager.h"
 #include "services/DialogManager.h"
 #include "app/GameApp.h"
-#include "app/GamePrepare.h"
 #include "app/LoadingScene.h"
 #include "services/NetworkCheckComponent.h"
 #include "services/TipsComponent.h"
@@ -49,7 +48,6 @@ class HomeScreenTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world.Open());
     device.Install(world.dir);
-    GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [] { return true; };
     GameApp::Register();
   }

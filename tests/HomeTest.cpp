@@ -18,7 +18,6 @@
 #include "services/CorvaleSettingComponent.h"
 #include "services/DialogManager.h"
 #include "app/GameApp.h"
-#include "app/GamePrepare.h"
 #include "services/HomeButton.h"
 #include "app/LoadingScene.h"
 #include "services/NativeAdsComponent.h"
@@ -32,7 +31,6 @@ class HomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.Open());
-    GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [this] { return online; };
     GameApp::Register();
   }

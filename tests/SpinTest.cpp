@@ -172,7 +172,7 @@ TEST_F(SpinRewardFlowTest, RandomDiamondsAreDrawnFirstRevealedThenReportedAfterT
     SCOPED_TRACE(seed);
     const int expected = Drawn(seed, true);
     std::vector<int> got;
-    LuckySpinComponent::CheckAndGetRandomDiamonds("fail", [&](int n) { got.push_back(n); });
+    StoreMan::Instance()->CheckAndGetRandomDiamonds("fail", [&](int n) { got.push_back(n); });
     EXPECT_EQ(StoreMan::lastRewardName, "fail");
     LuckySpinComponent* spin = Top<LuckySpinComponent>();
     ASSERT_NE(spin, nullptr);
@@ -201,7 +201,7 @@ TEST_F(SpinRewardFlowTest, ARandomMultiplierIsReportedWhenTheSpinCloses) {
     SCOPED_TRACE(seed);
     const int expected = Drawn(seed, false);
     std::vector<int> got;
-    LuckySpinComponent::CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });
+    StoreMan::Instance()->CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });
     EXPECT_EQ(StoreMan::lastRewardName, "success_multi");
     LuckySpinComponent* spin = Top<LuckySpinComponent>();
     ASSERT_NE(spin, nullptr);
@@ -219,8 +219,8 @@ TEST_F(SpinRewardFlowTest, ARandomMultiplierIsReportedWhenTheSpinCloses) {
 TEST_F(SpinRewardFlowTest, AVideoThatDoesNotPayGivesZeroAndNoSpin) {
   StoreMan::rewardVideoResult = false;
   std::vector<int> got;
-  LuckySpinComponent::CheckAndGetRandomDiamonds("success_diamonds", [&](int n) { got.push_back(n); });
-  LuckySpinComponent::CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });
+  StoreMan::Instance()->CheckAndGetRandomDiamonds("success_diamonds", [&](int n) { got.push_back(n); });
+  StoreMan::Instance()->CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });
   EXPECT_EQ(got, (std::vector<int>{0, 0}));
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
   Run(5);
@@ -239,7 +239,7 @@ TEST_F(SpinRewardFlowTest, TheClaimAfterTheSpinPaysTheDrawnAmountOnce) {
   coins->Init(10, dialog, "Test/Coin");
   std::vector<int> balance;
   int ends = 0;
-  LuckySpinComponent::CheckAndGetRandomDiamonds("fail", [&](int n) {
+  StoreMan::Instance()->CheckAndGetRandomDiamonds("fail", [&](int n) {
     coins->AddCoins({0, 0, 0}, {200, 500, 0}, 10, [&, n] { PlayerMan::Instance()->AddDiamonds(n, "fail", "", 0, true); },
                     [&] { ++ends; });
   });

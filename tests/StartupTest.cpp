@@ -93,6 +93,14 @@ TEST_F(StartupTest, ServicesComeUpInOrderAndThePresentationEndsOnTheHomeScreen) 
   EXPECT_EQ(watchers, std::vector<GamePrepare*>{first});
   std::vector<std::string> steps = Steps();
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "NativeCallBack.Create"), 1);
+
+  // A new run, on a new engine, wakes them again.
+  ASSERT_TRUE(world.Restart());
+  GameApp::Register();
+  engine().LoadScene(LoadingScene::kSceneName);
+  ASSERT_NE(GamePrepare::Current(), nullptr);
+  steps = Steps();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "NativeCallBack.Create"), 2);
 }
 
 TEST_F(StartupTest, ANamedSceneSkipsThePresentationButNotTheServices) {

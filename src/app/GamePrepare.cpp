@@ -49,9 +49,11 @@ void GamePrepare::Awake() {
 
 void GamePrepare::OnDestroy() {
   if (current_ != this) return;
-  // The first watcher lives as long as the app does.
+  // The first watcher lives as long as the app does: it goes when the engine does, and the next
+  // engine starts up afresh.
   rt::LogInfo("GamePrepare: quit");
   current_ = nullptr;
+  _inited = false;
   if (rt::Engine::Exists()) rt::Engine::Get().onApplicationPause = nullptr;
 }
 

@@ -5,7 +5,8 @@
 // the services that must exist before anything else and stays for the whole run.
 class GamePrepare : public rt::Component {
  public:
-  // Set by the first watcher that wakes; later copies do nothing at wake-up.
+  // Set by the first watcher that wakes; later copies do nothing at wake-up. Cleared when that
+  // watcher goes with the engine.
   static inline bool _inited = false;
   // The last pause state seen.
   bool mPaused = false;

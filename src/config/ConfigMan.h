@@ -8,6 +8,7 @@
 #include "config/ConfigTypes.h"
 #include "config/DailyBonusConfig.h"
 #include "config/ElementDetailConfig.h"
+#include "config/GamePrefix.h"
 #include "config/ItemConfig.h"
 #include "config/LevelConfig.h"
 #include "config/ServerConfig.h"
@@ -19,7 +20,7 @@
 // Lookups return pointers into the stored tables; nullptr means none.
 class ConfigMan : public PersistentSingleton<ConfigMan> {
  public:
-  static inline const std::string RESOURCE_PREFIX = "Corvale/";
+  static inline const std::string RESOURCE_PREFIX = kGamePrefix;
 
   static inline const std::string LEVEL_CONFIG = "Config/LevelConfigs";
   static inline const std::string LEVEL_CONFIG_2 = "Config/LevelConfigs_2";

@@ -1,11 +1,11 @@
 #include "config/ItemConfig.h"
 
-#include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 
 const rt::Sprite* ItemConfig::GetSprite() const {
-  return rt::Resources::GetSprite(std::string(ConfigMan::RESOURCE_PREFIX) + atlas, image);
+  return rt::Resources::GetSprite(std::string(kGamePrefix) + atlas, image);
 }
 
 const rt::Sprite* PropConfig::GetSprite() const {
-  return rt::Resources::GetSprite(std::string(ConfigMan::RESOURCE_PREFIX) + "UI", image);
+  return rt::Resources::GetSprite(std::string(kGamePrefix) + "UI", image);
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "flow/LevelMan.h"
 #include "player/PlayerMan.h"
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
@@ -36,7 +35,7 @@ Node* BuildLoginView(Node* parent) {
   plate->color.a = 0.25f;
   plate->raycastTarget = false;
   ui::Image(reward, "icon", atlas, "diamond", ui::kCenter, {-60, 0}, {70, 70})->raycastTarget = false;
-  UIText* amount = ui::Text(reward, "lblReward", "+" + std::to_string(LevelMan::kBindReward), 46, kInk, ui::kCenter,
+  UIText* amount = ui::Text(reward, "lblReward", "+" + std::to_string(FBLoginComponent::kBindReward), 46, kInk, ui::kCenter,
                             {40, 2}, {140, 60});
   amount->bold = true;
   login->ndReward = reward;

@@ -11,6 +11,8 @@
 class FBLoginComponent : public DialogComponent {
  public:
   static constexpr const char* kViewPath = "Prefabs/Editor/LoginView";
+  // Diamonds for the first social login: the dialog shows them, LevelMan pays them.
+  static constexpr int kBindReward = 50;
 
   std::function<void(std::optional<FBLoginResponse>)> closeCallback;
   std::optional<FBLoginResponse> bindFbResponse;

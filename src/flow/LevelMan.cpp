@@ -101,7 +101,7 @@ void LevelMan::TryLogin(EndAction endAction, bool popup) {
           return;
         }
         // The reward is marked as soon as its dialog has paid out, so it is never paid twice.
-        StoreMan::Instance()->ShowDiamondsDlg(kBindReward, [token, endAction] {
+        StoreMan::Instance()->ShowDiamondsDlg(FBLoginComponent::kBindReward, [token, endAction] {
           PlayerMan::Instance()->ClaimBindFBReward();
           LevelMan::Instance()->TryLoginInner(token, endAction);
         });

@@ -22,8 +22,6 @@ class LevelMan : public PersistentSingleton<LevelMan> {
 
   // Levels asked for per list.
   static constexpr int kFetchLimit = 30;
-  // Diamonds for the first social login.
-  static constexpr int kBindReward = 50;
   static constexpr const char* kLoginFailed = "Login Failed, Please Try Again!";
   static constexpr const char* kUploadSuccess =
       "Upload Success!\nAfter approval, your level will be displayed in the challenge lobby";

@@ -2,6 +2,11 @@
 
 #include "flow/HttpMan.h"
 
+void ReviewMan::SingletonInit() {
+  if (!fetchReviewLevels)
+    fetchReviewLevels = [](ListReply reply) { HttpMan::Instance()->FetchReviewLevels(std::move(reply)); };
+}
+
 void ReviewMan::ChooseLevelId(int idx) {
   levelIdx = idx;
   isReview = true;
@@ -15,7 +20,7 @@ const ServerLevelConfig* ReviewMan::GetCurrentLevelConfig() const {
 void ReviewMan::FetchLevels(LevelsAction callback) {
   if (fetching) return;
   fetching = true;
-  HttpMan::Instance()->FetchReviewLevels([callback](bool ok, const std::vector<ServerLevelConfig>& list) {
+  fetchReviewLevels([callback](bool ok, const std::vector<ServerLevelConfig>& list) {
     ReviewMan* rm = ReviewMan::Instance();
     if (ok) {
       rm->levelConfigs.clear();

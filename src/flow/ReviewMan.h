@@ -11,12 +11,18 @@ class ReviewMan : public PersistentSingleton<ReviewMan> {
  public:
   // A list as it came, or null when the fetch failed.
   using LevelsAction = std::function<void(bool, const std::vector<ServerLevelConfig>*)>;
+  // What the review stands on: where the lists under review come from. The game server (HttpMan)
+  // unless replaced, say by a test's stand-in.
+  using ListReply = std::function<void(bool, const std::vector<ServerLevelConfig>&)>;
+  std::function<void(ListReply)> fetchReviewLevels;
 
   bool fetching = false;
   std::vector<ServerLevelConfig> levelConfigs;
   int levelIdx = 0;
   // Review mode is on; set by the first review tap and kept for the process.
   bool isReview = false;
+
+  void SingletonInit() override;
 
   void ChooseLevelId(int idx);
   bool IsReview() const { return isReview; }

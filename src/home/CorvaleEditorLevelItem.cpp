@@ -3,7 +3,6 @@
 #include <string>
 
 #include "board/LevelPreview.h"
-#include "home/CorvaleMyLevelScene.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
 #include "player/PlayerMan.h"
@@ -153,11 +152,11 @@ void CorvaleEditorLevelItemComponent::RemoveClicked() {
   const int id = levelConfig->_id;
   NoticeComponent::CreateAndPopYesNo(
       kRemoveQuestion, "Remove", "Cancel",
-      [id] {
-        HttpMan::Instance()->RemoveLevel(id, [](bool ok, const std::string& message) {
+      [id, removed = onRemoved] {
+        HttpMan::Instance()->RemoveLevel(id, [removed](bool ok, const std::string& message) {
           if (!ok) return;  // the level stays in the list
-          NoticeComponent::CreateAndPopYes(kDeleteSuccess, [] {
-            if (CorvaleMyLevelScene::Instance) CorvaleMyLevelScene::Instance->ForceRefreshLevels();
+          NoticeComponent::CreateAndPopYes(kDeleteSuccess, [removed] {
+            if (removed) removed();
           });
         });
       },

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 
 #include "flow/LevelType.h"
@@ -38,6 +39,8 @@ class CorvaleEditorLevelItemComponent : public rt::Component {
   std::optional<ServerLevelConfig> levelConfig;
   int itemIdx = -1;
   LevelType levelType = LevelType::Recommend;
+  // Runs once the server has removed the level and the player has closed the notice.
+  std::function<void()> onRemoved;
 
   static void RegisterTemplate();
   static CorvaleEditorLevelItemComponent* Create(rt::Node* parent);

@@ -6,7 +6,7 @@
 #include "board/LevelsMan.h"
 #include "config/ConfigMan.h"
 #include "home/CorvaleLevelSceneItem.h"
-#include "home/LevelScene.h"
+#include "home/LevelList.h"
 #include "home/StartScene.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -33,7 +33,7 @@ void CorvaleLevelScene::BuildScene() {
   scene->levelPage = page->node();
 
   // The bar turns the pages: back, then the arrows around the title and page number.
-  scene->ndLeftTop = LevelScene::BuildTopBar(canvas, "", [scene] { scene->BackClicked(); }, nullptr);
+  scene->ndLeftTop = level_list::BuildTopBar(canvas, "", [scene] { scene->BackClicked(); }, nullptr);
   Node* bar = scene->ndLeftTop->parent();
   auto arrow = [&](const char* name, float x, bool mirrored, std::function<void()> onClick) {
     UIButton* b = ui::Button(bar, name, kUI, "btn_blue", "", ui::kCenter, {x, 2}, {104, 84}, std::move(onClick));
@@ -78,7 +78,7 @@ void CorvaleLevelScene::Start() {
       levelItems.push_back(item);
     }
   ReloadPage(OpeningPage(pm->GetLevel(), pageCount));
-  AnalyseManager::Instance()->SetTrackValue("Scene", LevelScene::kSceneName);
+  AnalyseManager::Instance()->SetTrackValue("Scene", level_list::kSceneName);
 }
 
 void CorvaleLevelScene::ReloadPage(int page) {

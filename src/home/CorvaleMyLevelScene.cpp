@@ -35,6 +35,9 @@ void BuildMyLevels() {
                                 auto* item = cell->GetComponent<CorvaleEditorLevelItemComponent>();
                                 if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
                                   item->Init(&scene->levelConfigs[index], index, LevelType::MyLevel);
+                                item->onRemoved = [] {
+                                  if (CorvaleMyLevelScene::Instance) CorvaleMyLevelScene::Instance->ForceRefreshLevels();
+                                };
                               });
 
   Node* area = StateArea(canvas, kBarHeight, kCreateRoom);

@@ -5,6 +5,7 @@
 #include "config/ConfigMan.h"
 #include "home/CorvaleLevelScene.h"
 #include "home/CorvaleLevelSceneItem.h"
+#include "home/LevelList.h"
 #include "home/StartScene.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -20,9 +21,7 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kBackground = Color::Rgb(126, 196, 104);
-constexpr float kTopBarHeight = 120;
 
 void BuildScrollingList() {
   Engine& e = Engine::Get();
@@ -32,8 +31,8 @@ void BuildScrollingList() {
 
   // The grid fills the screen under the bar.
   Node* view = ui::Fill(canvas, "listView");
-  view->GetComponent<RectTransform>()->sizeDelta = {0, -kTopBarHeight};
-  view->localPosition = {0, -kTopBarHeight / 2, 0};
+  view->GetComponent<RectTransform>()->sizeDelta = {0, -level_list::kTopBarHeight};
+  view->localPosition = {0, -level_list::kTopBarHeight / 2, 0};
   auto* list = view->AddComponent<UIRecycleList>();
   list->columns = LevelScene::kColumns;
   list->itemSize = {CorvaleLevelItemComponent::kWidth, CorvaleLevelItemComponent::kHeight};
@@ -47,7 +46,7 @@ void BuildScrollingList() {
   };
   scene->listView = list;
 
-  scene->ndLeftTop = LevelScene::BuildTopBar(canvas, "Levels", [scene] { scene->OnBackClicked(); },
+  scene->ndLeftTop = level_list::BuildTopBar(canvas, "Levels", [scene] { scene->OnBackClicked(); },
                                              [scene] { scene->OnSetting(); });
 }
 
@@ -58,24 +57,6 @@ void BuildLevelList() {
     BuildScrollingList();
 }
 }  // namespace
-
-Node* LevelScene::BuildTopBar(Node* canvas, const std::string& title, std::function<void()> onBack,
-                              std::function<void()> onSetting) {
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kTopBarHeight / 2}, {720, kTopBarHeight});
-  bar->raycastTarget = true;
-  Node* leftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(leftTop, "OnBackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84}, std::move(onBack));
-  if (!title.empty()) {
-    UIText* t = ui::Text(bar->node(), "lblTitle", title, 46, Color::Rgb(255, 255, 255), ui::kCenter, {0, 4}, {360, 70});
-    t->bold = true;
-    t->outlineColor = Color::Rgb(0, 0, 0, 110);
-    t->outlineWidth = 3;
-  }
-  if (onSetting)
-    ui::IconButton(bar->node(), "OnSetting", kUI, "icon_settings", ui::kRight, {-62, 2}, {84, 84},
-                   std::move(onSetting));
-  return leftTop;
-}
 
 void LevelScene::RegisterScene() {
   CorvaleLevelItemComponent::RegisterTemplate();

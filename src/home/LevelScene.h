@@ -1,9 +1,8 @@
 #pragma once
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "config/LevelConfig.h"
+#include "home/LevelList.h"
 #include "runtime/Component.h"
 
 namespace rt {
@@ -14,7 +13,7 @@ class UIRecycleList;
 // The level list as one scrolling grid of level buttons, made as they scroll into view.
 class LevelScene : public rt::Component {
  public:
-  static constexpr const char* kSceneName = "LevelScene";
+  static constexpr const char* kSceneName = level_list::kSceneName;
   // Storage key (integer): 1 shows the levels in pages of eight (CorvaleLevelScene) instead.
   static constexpr const char* kPagedListKey = "level_list_paged";
   static constexpr int kColumns = 2;
@@ -37,8 +36,4 @@ class LevelScene : public rt::Component {
 
   // "LevelScene", as a scrolling grid or as pages by kPagedListKey.
   static void RegisterScene();
-  // The top bar both lists share: back on the left, the title (when not empty), settings on the
-  // right (when given). Returns the left group.
-  static rt::Node* BuildTopBar(rt::Node* canvas, const std::string& title, std::function<void()> onBack,
-                               std::function<void()> onSetting);
 };

@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "player/RewardDraws.h"
-#include "player/GetItemComponent.h"
-#include "player/StoreMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
@@ -12,8 +9,6 @@
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
 #include "services/AudioPlayer.h"
-#include "services/Constant.h"
-#include "services/Utils.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);
@@ -47,35 +42,6 @@ rt::Node* BuildSlotView(rt::Node* parent) {
   return root;
 }
 }  // namespace
-
-void LuckySpinComponent::CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback) {
-  const int diamondsCount = RewardDraws::GetDiamondsMulti();
-  StoreMan::Instance()->CheckAndShowRewardVideo(watchName, [diamondsCount, callback](bool rewarded) {
-    if (!rewarded) {
-      if (callback) callback(0);
-      return;
-    }
-    CreateAndPop(diamondsCount, Constant::MultiDiamondsRange, [diamondsCount, callback] {
-      GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "diamond"), "+" + std::to_string(diamondsCount),
-                                     [diamondsCount, callback](bool) {
-                                       if (callback) callback(diamondsCount);
-                                     });
-    });
-  });
-}
-
-void LuckySpinComponent::CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback) {
-  const int multi = RewardDraws::GetPassWinMulti();
-  StoreMan::Instance()->CheckAndShowRewardVideo(name, [multi, callback](bool rewarded) {
-    if (!rewarded) {
-      if (callback) callback(0);
-      return;
-    }
-    CreateAndPop(multi, Constant::MultiClaimRange, [multi, callback] {
-      if (callback) callback(multi);
-    });
-  });
-}
 
 void LuckySpinComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(kViewPath, BuildSlotView); }
 

@@ -10,7 +10,7 @@ class UIText;
 }
 
 // The slot view of a video reward: counts through random numbers of a range and stops on the
-// value drawn beforehand, then closes itself. It has no buttons.
+// value drawn beforehand, then closes itself. It has no buttons. The store's video flows open it.
 class LuckySpinComponent : public DialogComponent {
  public:
   // Registered without the game's resource prefix.
@@ -25,13 +25,6 @@ class LuckySpinComponent : public DialogComponent {
   int spinCount = 0;
   std::array<int, 2> range{0, 0};  // lowest and highest number shown
   std::function<void()> randomEndCallback;
-
-  // The two video rewards of a surprise size, drawn before the video and revealed by the spin.
-  // Random diamonds: after the spin the reward dialog shows "+n"; callback(n) once that closes.
-  // The caller adds the diamonds. A video that does not pay out gives callback(0), no spin.
-  static void CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback);
-  // Random multiplier: callback(multi) once the spin has closed, or callback(0).
-  static void CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback);
 
   // Opens the spin stopping on `multi`; endCallback runs after the view has closed.
   static LuckySpinComponent* CreateAndPop(int multi, std::array<int, 2> range, std::function<void()> endCallback);

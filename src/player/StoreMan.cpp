@@ -10,6 +10,7 @@
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "services/AnalyseManager.h"
+#include "services/Constant.h"
 #include "services/RunningGame.h"
 #include "services/Utils.h"
 
@@ -143,9 +144,30 @@ void StoreMan::ClaimSkin(int skinId, ItemType itemType) {
 }
 
 void StoreMan::CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback) {
-  LuckySpinComponent::CheckAndGetRandomDiamonds(watchName, std::move(callback));
+  const int diamondsCount = RewardDraws::GetDiamondsMulti();
+  CheckAndShowRewardVideo(watchName, [diamondsCount, callback](bool rewarded) {
+    if (!rewarded) {
+      if (callback) callback(0);
+      return;
+    }
+    LuckySpinComponent::CreateAndPop(diamondsCount, Constant::MultiDiamondsRange, [diamondsCount, callback] {
+      GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "diamond"), Plus(diamondsCount),
+                                     [diamondsCount, callback](bool) {
+                                       if (callback) callback(diamondsCount);
+                                     });
+    });
+  });
 }
 
 void StoreMan::CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback) {
-  LuckySpinComponent::CheckAndGetRandomMulti(name, std::move(callback));
+  const int multi = RewardDraws::GetPassWinMulti();
+  CheckAndShowRewardVideo(name, [multi, callback](bool rewarded) {
+    if (!rewarded) {
+      if (callback) callback(0);
+      return;
+    }
+    LuckySpinComponent::CreateAndPop(multi, Constant::MultiClaimRange, [multi, callback] {
+      if (callback) callback(multi);
+    });
+  });
 }

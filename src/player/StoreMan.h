@@ -40,7 +40,10 @@ class StoreMan : public PersistentSingleton<StoreMan>, public IAdListener {
   // Shows a rewarded video under rewardName; resultAction (may be empty) learns whether it paid
   // out. Without a handler a paid video gives the default 50 diamonds.
   void CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction);
-  // The two random reward flows: a video, then the spin reveals the amount or the multiplier.
+  // The two video rewards of a surprise size, drawn before the video and revealed by the spin.
+  // Random diamonds: after the spin the reward dialog shows "+n"; callback(n) once that closes.
+  // The caller adds the diamonds. A video that does not pay out gives callback(0), no spin.
+  // Random multiplier: callback(multi) once the spin has closed, or callback(0).
   void CheckAndGetRandomDiamonds(const std::string& watchName, std::function<void(int)> callback);
   void CheckAndGetRandomMulti(const std::string& name, std::function<void(int)> callback);
 

@@ -1,15 +1,13 @@
 #pragma once
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "runtime/Component.h"
 #include "services/DialogManager.h"
 
 namespace rt {
 class Node;
 }
-
-// Resource prefix of the game's views, atlases and sounds.
-inline constexpr const char* kGamePrefix = "Corvale/";
 
 // Base of every dialog component: pops its view on the dialog stack and closes it again.
 class DialogComponent : public rt::Component {

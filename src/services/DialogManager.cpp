@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Tween.h"
 #include "runtime/UIGraphic.h"
 #include "runtime/UITransform.h"
 #include "services/Constant.h"
-#include "services/DialogComponent.h"
 #include "services/TTEventDispatcher.h"
 
 void DialogManager::Popup(rt::Node* dlg, const std::optional<DialogOptions>& param) {

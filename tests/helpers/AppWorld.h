@@ -5,7 +5,6 @@
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
 #include "app/GameApp.h"
-#include "app/GamePrepare.h"
 #include "app/LoadingScene.h"
 #include "services/NetworkCheckComponent.h"
 
@@ -15,7 +14,6 @@ struct AppWorld : FreshWorld {
     if (!FreshWorld::Open()) return false;
     // Replies come in the frame loop, as the game binary has them.
     rt::Engine::Get().frameHooks.push_back([] { rt::Http::Poll(); });
-    GamePrepare::_inited = false;
     NetworkCheckComponent::isReachable = [] { return true; };
     GameApp::Register();
     return true;

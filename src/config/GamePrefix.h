@@ -1,0 +1,4 @@
+#pragma once
+
+// Resource prefix of the game's views, atlases, sounds and tables.
+inline constexpr const char* kGamePrefix = "Corvale/";
