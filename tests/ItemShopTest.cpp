@@ -84,16 +84,16 @@ TEST_F(ItemShop, PressHandsOutWhatTheEntrySays) {
     Restart();
     PlayerMan* pm = PlayerMan::Instance();
     pm->AddDiamonds(row.balance);
-    StoreMan::rewardVideoResult = row.video;
+    StoreMan::Instance()->rewardVideoResult = row.video;
     auto* entry = Open(row.type, row.count, row.price);
     ASSERT_NE(entry, nullptr);
-    const int asked = StoreMan::rewardVideoRequests;
+    const int asked = StoreMan::Instance()->rewardVideoRequests;
     AudioPlayer::Instance()->ClearPlayed();
 
     Click("ShopPropItem_0");
     EXPECT_EQ(Played("button"), 1);
-    EXPECT_EQ(StoreMan::rewardVideoRequests - asked, *row.rewardName ? 1 : 0);
-    if (*row.rewardName) EXPECT_EQ(StoreMan::lastRewardName, row.rewardName);
+    EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests - asked, *row.rewardName ? 1 : 0);
+    if (*row.rewardName) EXPECT_EQ(StoreMan::Instance()->lastRewardName, row.rewardName);
     EXPECT_EQ(Top<LackDiamondsComponent>() != nullptr, row.lack);
     EXPECT_EQ(Diamonds(), row.diamondsAtOnce);
     EXPECT_EQ(pm->GetItemCount(ItemType::HINT), 1);  // items arrive with the dialog's close

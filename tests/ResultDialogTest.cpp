@@ -81,7 +81,7 @@ TEST_F(ResultDialog, AFirstWinShowsFiveAndNextPaysThemWhenTheFirstDiamondArrives
   EXPECT_EQ(dlg->lblWatchAdsDiamondsText->text, "Claim X5~X20");
   EXPECT_TRUE(Banner());
 
-  const int requestsBefore = StoreMan::rewardVideoRequests;
+  const int requestsBefore = StoreMan::Instance()->rewardVideoRequests;
   const int64_t pressed = Now();
   Press("OnNextClicked");
   // While the diamonds fly every button is ignored.
@@ -111,7 +111,7 @@ TEST_F(ResultDialog, AFirstWinShowsFiveAndNextPaysThemWhenTheFirstDiamondArrives
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
   EXPECT_FALSE(Banner());
   EXPECT_EQ(Diamonds(), 5);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, requestsBefore);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, requestsBefore);
 }
 
 TEST_F(ResultDialog, TheMultiplierVideoPaysMultiTimesFiveLessFiveOnlyWhenWatchedToTheEnd) {
@@ -119,7 +119,7 @@ TEST_F(ResultDialog, TheMultiplierVideoPaysMultiTimesFiveLessFiveOnlyWhenWatched
   StartAds();
   CorvaleSuccessComponent* dlg = Win(2, true);
   const int multi = WatchToTheSpin("WatchAdsClaimClicked");
-  EXPECT_EQ(StoreMan::lastRewardName, "success_multi");
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "success_multi");
   EXPECT_GE(multi, 5);
   EXPECT_LE(multi, 20);
   EXPECT_EQ(dlg->lblReward->text, std::to_string(multi * 5));
@@ -163,7 +163,7 @@ TEST_F(ResultDialog, TheDiamondVideoPaysANewAmountEachTimeAndLeavesTheDialogOpen
     SCOPED_TRACE(row.name);
     Restart();
     StartAds();
-    const int requestsBefore = StoreMan::rewardVideoRequests;
+    const int requestsBefore = StoreMan::Instance()->rewardVideoRequests;
     rt::Component* dlg = row.open();
     Frame();
     auto* caption = dlg->node()->FindDeep("lblWatchAdsDiamondsText")->GetComponent<rt::UIText>();
@@ -173,7 +173,7 @@ TEST_F(ResultDialog, TheDiamondVideoPaysANewAmountEachTimeAndLeavesTheDialogOpen
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);
       const int n = WatchToTheSpin("WatchAdsClaimClicked");
-      EXPECT_EQ(StoreMan::lastRewardName, row.rewardName);
+      EXPECT_EQ(StoreMan::Instance()->lastRewardName, row.rewardName);
       EXPECT_GE(n, 21);
       EXPECT_LE(n, 100);
       auto* got = Top<GetItemComponent>();
@@ -191,7 +191,7 @@ TEST_F(ResultDialog, TheDiamondVideoPaysANewAmountEachTimeAndLeavesTheDialogOpen
     CloseVideoEarly("WatchAdsClaimClicked");
     EXPECT_EQ(Diamonds(), total);
     EXPECT_TRUE(Open(dlg));
-    EXPECT_EQ(StoreMan::rewardVideoRequests - requestsBefore, 3);
+    EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests - requestsBefore, 3);
   }
   // Next on a replay pays nothing and goes on at once.
   Restart();
@@ -400,7 +400,7 @@ TEST_F(ResultDialog, SkipMarksTheLevelSkippedAndOpensTheNextOnlyAfterAWatchedVid
       Press("OnSkipClicked");
       Step(5.6);
     }
-    EXPECT_EQ(StoreMan::lastRewardName, "skip");
+    EXPECT_EQ(StoreMan::Instance()->lastRewardName, "skip");
     EXPECT_EQ(pm->IsSkippedLevel(4), row.skipped);
     EXPECT_EQ(pm->GetLevel(), row.skipped ? 5 : 4);
     EXPECT_EQ(Scene(), row.skipped ? "GameScene" : "Plain");
@@ -418,10 +418,10 @@ TEST_F(ResultDialog, WhileTheSkipVideoRunsTheFailDialogsButtonsDoNothing) {
   GameMan::Instance()->levelConfig = *ConfigMan::Instance()->GetLevelConfig(4, "a");
   auto* dlg = CorvaleFailComponent::CreateAndPop(4, [this] { ++continued; });
   Frame();
-  const int asked = StoreMan::rewardVideoRequests;
+  const int asked = StoreMan::Instance()->rewardVideoRequests;
   Press("OnSkipClicked");
   for (const char* button : {"OnSkipClicked", "WatchAdsClaimClicked", "OnRestartClicked", "HomeClicked"}) Press(button);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 1);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked + 1);
   EXPECT_EQ(continued, 0);
   Step(1);
   Press("btnAdClose");
@@ -432,7 +432,7 @@ TEST_F(ResultDialog, WhileTheSkipVideoRunsTheFailDialogsButtonsDoNothing) {
   Press("OnSkipClicked");
   Press("OnSkipClicked");
   Step(5.6);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 2);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked + 2);
   EXPECT_EQ(pm->GetLevel(), 5);
   EXPECT_EQ(pm->player.skipLevels, std::vector<int32_t>{4});
   EXPECT_EQ(Scene(), "GameScene");

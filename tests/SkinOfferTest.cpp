@@ -62,14 +62,14 @@ TEST_F(SkinOfferTest, AFreeOfferLendsTheSkinOnlyForAWatchedVideo) {
     EXPECT_EQ(Picture(offer->skinImage), c.picture);
 
     // Not watched: the offer stays, nothing is lent.
-    StoreMan::rewardVideoResult = false;
+    StoreMan::Instance()->rewardVideoResult = false;
     Click("OnClaimClicked");
-    EXPECT_EQ(StoreMan::lastRewardName, "free_claim_skin");
+    EXPECT_EQ(StoreMan::Instance()->lastRewardName, "free_claim_skin");
     EXPECT_EQ(Top<CorvaleFreeSkinComponent>(), offer);
     EXPECT_EQ(pm().GetTrySkinId(c.type), 0);
 
     // Watched: lent and worn at once, quietly, then the reward dialog.
-    StoreMan::rewardVideoResult = true;
+    StoreMan::Instance()->rewardVideoResult = true;
     int buttons = Buttons();
     Click("OnClaimClicked");
     EXPECT_EQ(Buttons(), buttons + 1);
@@ -93,7 +93,7 @@ TEST_F(SkinOfferTest, AFreeOfferLendsTheSkinOnlyForAWatchedVideo) {
 
 TEST_F(SkinOfferTest, ClosingTheFreeOfferLendsNothingAndGoesOn) {
   int closed = 0;
-  const int videosBefore = StoreMan::rewardVideoRequests;
+  const int videosBefore = StoreMan::Instance()->rewardVideoRequests;
   CorvaleFreeSkinComponent::CreateAndPop(Skin(3, ItemType::SKIN), [&] { ++closed; });
   int buttons = Buttons();
   Click("OnCloseClicked");
@@ -102,7 +102,7 @@ TEST_F(SkinOfferTest, ClosingTheFreeOfferLendsNothingAndGoesOn) {
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
   EXPECT_EQ(pm().GetTrySkinId(ItemType::SKIN), 0);
   EXPECT_EQ(pm().GetCurrentSkinId(ItemType::SKIN), 1);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, videosBefore);  // no video was asked for
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, videosBefore);  // no video was asked for
 }
 
 TEST_F(SkinOfferTest, WinningASixthLevelForTheFirstTimeOpensTheFreeOffer) {

@@ -430,7 +430,7 @@ TEST_F(SkinStoreTest, TheStoreCannotBeLeftOrSwitchedDuringADraw) {
 TEST_F(SkinStoreTest, TheFreeDiamondsButtonPlaysTheStoreVideoForTheDefaultReward) {
   CorvaleSkinComponent* store = Open();
   Click("WatchAdsGetDiamondsClicked");
-  EXPECT_EQ(StoreMan::lastRewardName, "skin_store");
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "skin_store");
   GetItemComponent* reward = Top<GetItemComponent>();
   ASSERT_NE(reward, nullptr);
   EXPECT_EQ(reward->itemCount->text, "+50");
@@ -440,7 +440,7 @@ TEST_F(SkinStoreTest, TheFreeDiamondsButtonPlaysTheStoreVideoForTheDefaultReward
   EXPECT_EQ(Balance(*store), "50");
 
   // A video that does not pay changes nothing.
-  StoreMan::rewardVideoResult = false;
+  StoreMan::Instance()->rewardVideoResult = false;
   Click("WatchAdsGetDiamondsClicked");
   EXPECT_EQ(Top<CorvaleSkinComponent>(), store);
   EXPECT_EQ(pm().GetDiamonds(), 50);

@@ -144,10 +144,9 @@ class SpinRewardFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.Open());
-    StoreMan::rewardVideoResult = true;
+    StoreMan::Instance()->rewardVideoResult = true;
   }
   void TearDown() override {
-    StoreMan::rewardVideoResult.reset();
     world.Close();
   }
   template <typename T>
@@ -173,7 +172,7 @@ TEST_F(SpinRewardFlowTest, RandomDiamondsAreDrawnFirstRevealedThenReportedAfterT
     const int expected = Drawn(seed, true);
     std::vector<int> got;
     StoreMan::Instance()->CheckAndGetRandomDiamonds("fail", [&](int n) { got.push_back(n); });
-    EXPECT_EQ(StoreMan::lastRewardName, "fail");
+    EXPECT_EQ(StoreMan::Instance()->lastRewardName, "fail");
     LuckySpinComponent* spin = Top<LuckySpinComponent>();
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->multiNum, expected);
@@ -202,7 +201,7 @@ TEST_F(SpinRewardFlowTest, ARandomMultiplierIsReportedWhenTheSpinCloses) {
     const int expected = Drawn(seed, false);
     std::vector<int> got;
     StoreMan::Instance()->CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });
-    EXPECT_EQ(StoreMan::lastRewardName, "success_multi");
+    EXPECT_EQ(StoreMan::Instance()->lastRewardName, "success_multi");
     LuckySpinComponent* spin = Top<LuckySpinComponent>();
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->range, (std::array<int, 2>{5, 20}));
@@ -217,7 +216,7 @@ TEST_F(SpinRewardFlowTest, ARandomMultiplierIsReportedWhenTheSpinCloses) {
 }
 
 TEST_F(SpinRewardFlowTest, AVideoThatDoesNotPayGivesZeroAndNoSpin) {
-  StoreMan::rewardVideoResult = false;
+  StoreMan::Instance()->rewardVideoResult = false;
   std::vector<int> got;
   StoreMan::Instance()->CheckAndGetRandomDiamonds("success_diamonds", [&](int n) { got.push_back(n); });
   StoreMan::Instance()->CheckAndGetRandomMulti("success_multi", [&](int m) { got.push_back(m); });

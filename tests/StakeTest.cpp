@@ -25,8 +25,7 @@ bool HasStake(WormGameScene* s, int x, int y) {
 
 class Stake : public ::testing::Test {
  protected:
-  void SetUp() override { StoreMan::rewardVideoResult = true; }
-  void TearDown() override { StoreMan::rewardVideoResult = true; }
+  void SetUp() override { StoreMan::Instance()->rewardVideoResult = true; }
   World w;
 };
 
@@ -162,16 +161,16 @@ TEST_F(Stake, FiveFreeUndosThenTheVideoUnlocksUndoForTheLevel) {
   EXPECT_FALSE(s->stakes.ndUndoCount->activeSelf());
 
   // A video that does not pay out changes nothing.
-  StoreMan::rewardVideoResult = false;
-  int asked = StoreMan::rewardVideoRequests;
+  StoreMan::Instance()->rewardVideoResult = false;
+  int asked = StoreMan::Instance()->rewardVideoRequests;
   s->stakes.OnUndoClicked();
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 1);
-  EXPECT_EQ(StoreMan::lastRewardName, "undo");
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked + 1);
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "undo");
   EXPECT_EQ(s->stakes.undoCount, 5);
   EXPECT_TRUE(HasStake(s, 3, 3));
   EXPECT_FALSE(PlayerMan::Instance()->IsItemUse(ItemType::STEP_BACK, false, kFixtureId));
 
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   s->stakes.OnUndoClicked();
   EXPECT_FALSE(HasStake(s, 3, 3));
   EXPECT_TRUE(PlayerMan::Instance()->IsItemUse(ItemType::STEP_BACK, false, kFixtureId));
@@ -186,11 +185,11 @@ TEST_F(Stake, FiveFreeUndosThenTheVideoUnlocksUndoForTheLevel) {
   EXPECT_EQ(s->stakes.undoCount, 0);
   EXPECT_FALSE(s->stakes.btnUndo->interactable);
   EXPECT_FALSE(s->stakes.ndUndoCount->activeSelf());
-  asked = StoreMan::rewardVideoRequests;
+  asked = StoreMan::Instance()->rewardVideoRequests;
   for (int i = 0; i < 7; ++i) World::Tap({2 + i, 3});
   for (int i = 0; i < 7; ++i) s->stakes.OnUndoClicked();
   EXPECT_TRUE(s->stakes.hintList.empty());
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked);
 }
 
 TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
@@ -202,12 +201,12 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   ASSERT_NE(videoMark, nullptr);
   EXPECT_TRUE(videoMark->activeSelf());
 
-  StoreMan::rewardVideoResult = false;
+  StoreMan::Instance()->rewardVideoResult = false;
   s->stakes.OnHintClicked();
   EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 0);
-  EXPECT_EQ(StoreMan::lastRewardName, "hint");
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "hint");
 
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   s->stakes.OnHintClicked();
   ASSERT_EQ(s->stakes.ndHintView->ChildCount(), 3);
   EXPECT_FALSE(videoMark->activeSelf());
@@ -216,9 +215,9 @@ TEST_F(Stake, HintGhostsAfterTheVideoGoWithTheFirstStake) {
   EXPECT_EQ(ghost->sprite->sprite->name, "element_wood_ghost");
   EXPECT_EQ(ghost->sprite->sortingOrder, -22);
   EXPECT_EQ(s->board.elementMap[5][4], nullptr);  // in no grid
-  int asked = StoreMan::rewardVideoRequests;
+  int asked = StoreMan::Instance()->rewardVideoRequests;
   s->stakes.OnHintClicked();  // shown already: nothing
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked);
   EXPECT_EQ(s->stakes.ndHintView->ChildCount(), 3);
 
   World::Tap({10, 10});

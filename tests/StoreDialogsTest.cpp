@@ -109,7 +109,7 @@ TEST_F(StoreDialogs, GrantsArePaidWhenTheRewardDialogCannotBeMade) {
   int ends = 0;
   StoreMan::Instance()->ShowDiamondsDlg(30, [&] { ++ends; });
   StoreMan::Instance()->ShowGetProItemDlg(ItemType::HINT, 4, [&] { ++ends; });
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   StoreMan::Instance()->CheckAndShowRewardVideo("skin_store", nullptr);  // the default reward
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(Diamonds(), 80);
@@ -175,7 +175,7 @@ TEST_F(StoreDialogs, PressingTheBalanceOffersDiamondsAndADestroyedOneStopsListen
 }
 
 TEST_F(StoreDialogs, LackOfDiamondsClosedWithoutAVideoOnlyRunsItsEndAction) {
-  const int asked = StoreMan::rewardVideoRequests;
+  const int asked = StoreMan::Instance()->rewardVideoRequests;
   int ends = 0;
   bool openAtEnd = false;
   auto* dlg = LackDiamondsComponent::CreateAndPop([&] {
@@ -190,7 +190,7 @@ TEST_F(StoreDialogs, LackOfDiamondsClosedWithoutAVideoOnlyRunsItsEndAction) {
   EXPECT_FALSE(DialogManager::Instance()->HasDialog());
   EXPECT_EQ(Played("button"), 1);
   EXPECT_EQ(Diamonds(), 0);
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked);
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked);
 }
 
 TEST_F(StoreDialogs, LackOfDiamondsVideoPaysFiftyThenCloses) {
@@ -201,7 +201,7 @@ TEST_F(StoreDialogs, LackOfDiamondsVideoPaysFiftyThenCloses) {
 
   // Closed early: the dialog stays.
   Click("OnOkClicked");
-  EXPECT_EQ(StoreMan::lastRewardName, "lack_diamonds");
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "lack_diamonds");
   Advance(1);
   Click("btnAdClose");
   Advance(1);

@@ -151,12 +151,12 @@ TEST_F(StoreShop, DiamondEntryShowsItsOfferAndPaysItsCountAfterAVideo) {
   }
   Advance(0.5);
 
-  StoreMan::rewardVideoResult = false;
+  StoreMan::Instance()->rewardVideoResult = false;
   Click("ShopItem_1");
-  EXPECT_EQ(StoreMan::lastRewardName, "store_diamonds");
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "store_diamonds");
   EXPECT_EQ(Top<GetItemComponent>(), nullptr);
 
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   Click("ShopItem_1");
   auto* reward = Top<GetItemComponent>();
   ASSERT_NE(reward, nullptr);

@@ -31,13 +31,11 @@ namespace storekit {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StoreMan::rewardVideoResult.reset();
     ASSERT_TRUE(world.Open());
     StoreMan::Instance()->Init();
     AudioPlayer::Instance()->ClearPlayed();
   }
   void TearDown() override {
-    StoreMan::rewardVideoResult.reset();
     world.Close();
   }
 

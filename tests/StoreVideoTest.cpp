@@ -165,17 +165,17 @@ TEST_F(StoreVideo, StartUpRegistersTheStoreOnce) {
 
 // The development switch answers without the ad network, as a finished or an unfinished video.
 TEST_F(StoreVideo, SwitchAnswersAtOnceWithoutTheAdNetwork) {
-  int asked = StoreMan::rewardVideoRequests;
+  int asked = StoreMan::Instance()->rewardVideoRequests;
   std::vector<bool> answers;
   auto record = [&](bool paid) { answers.push_back(paid); };
 
-  StoreMan::rewardVideoResult = false;
+  StoreMan::Instance()->rewardVideoResult = false;
   StoreMan::Instance()->CheckAndShowRewardVideo("fail", record);
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   StoreMan::Instance()->CheckAndShowRewardVideo("success_diamonds", record);
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
-  EXPECT_EQ(StoreMan::rewardVideoRequests, asked + 2);
-  EXPECT_EQ(StoreMan::lastRewardName, "success_diamonds");
+  EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests, asked + 2);
+  EXPECT_EQ(StoreMan::Instance()->lastRewardName, "success_diamonds");
   EXPECT_EQ(Tracked("WatchRVSource").size(), 1u);
   EXPECT_FALSE(MediationManager::HasInstance() && Network().IsFullscreenAdShowing());
 
@@ -197,7 +197,7 @@ TEST_F(StoreVideo, AppsManForwardsToTheStoreAndTheBalance) {
   std::vector<bool> answers;
   auto record = [&](bool paid) { answers.push_back(paid); };
   apps->CheckAndShowRewardVideo("hint", record);  // nothing loaded yet
-  StoreMan::rewardVideoResult = true;
+  StoreMan::Instance()->rewardVideoResult = true;
   apps->CheckAndShowRewardVideo("undo", record);
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
   EXPECT_EQ(StoreMan::Instance()->rewardVideoName, "undo");

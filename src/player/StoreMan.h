@@ -20,13 +20,14 @@ class StoreMan : public PersistentSingleton<StoreMan>, public IAdListener {
   static constexpr double kPayoutDelaySeconds = 0.5;
   static constexpr const char* kGameName = "Corvale";
 
-  // Test and development switch. Unset (the default), requests go to the ad network. Set, the
-  // ad network is not asked: every request is answered at once, as a video watched to the end
-  // (true, with the usual payout) or one that did not pay out (false).
-  static inline std::optional<bool> rewardVideoResult;
-  // Requests made since the process started, and the reward name of the last one.
-  static inline int rewardVideoRequests = 0;
-  static inline std::string lastRewardName;
+  // Test and development switch, kept by this store (so it goes with the engine). Unset (the
+  // default), requests go to the ad network. Set, the ad network is not asked: every request is
+  // answered at once, as a video watched to the end (true, with the usual payout) or one that did
+  // not pay out (false).
+  std::optional<bool> rewardVideoResult;
+  // Requests made to this store, and the reward name of the last one.
+  int rewardVideoRequests = 0;
+  std::string lastRewardName;
 
   std::string rewardVideoName;
   std::function<void(bool)> watchAdsAction;

@@ -17,12 +17,11 @@ class SkinFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.Open());
-    StoreMan::rewardVideoResult = true;
+    StoreMan::Instance()->rewardVideoResult = true;
     TTEventDispatcher::Instance()->AddEventListener(
         Constant::UpdateSkin, TTListenerSelector(this, "skin", [this](const std::any&) { ++skinEvents; }));
   }
   void TearDown() override {
-    StoreMan::rewardVideoResult.reset();
     world.Close();
   }
 
