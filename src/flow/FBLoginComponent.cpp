@@ -35,8 +35,8 @@ Node* BuildLoginView(Node* parent) {
   plate->color.a = 0.25f;
   plate->raycastTarget = false;
   ui::Image(reward, "icon", atlas, "diamond", ui::kCenter, {-60, 0}, {70, 70})->raycastTarget = false;
-  UIText* amount = ui::Text(reward, "lblReward", "+" + std::to_string(FBLoginComponent::kBindReward), 46, kInk, ui::kCenter,
-                            {40, 2}, {140, 60});
+  UIText* amount = ui::Text(reward, "lblReward", "+" + std::to_string(FBLoginComponent::kBindReward), 46, kInk,
+                            ui::kCenter, {40, 2}, {140, 60});
   amount->bold = true;
   login->ndReward = reward;
 
