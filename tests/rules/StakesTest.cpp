@@ -73,12 +73,19 @@ TEST(Stakes, BoardsOfManyPiecesKeepTheirNumbers) {
 namespace {
 
 // The grid a path search sees: stakes and rivers blocked, a bridge free over a river whichever
-// was laid first, and it follows placing and undoing stakes.
+// was laid first, and it follows placing and undoing stakes; its free cells as column bits agree.
 TEST(Stakes, TheBoardsPassGridFollowsItsPieces) {
   rules::Board board = rules::Board::FromLevel(
       Level({B(kRiverH3, 5, 5), B(kBridgeH, 4, 5), B(kBridgeH, 8, 8), B(kRiverH3, 8, 8), B(kWood, 1, 1), B(kHole, 2, 2)}, 1),
       Kinds());
   auto pass = [&](int x, int y) { return board.pass[rules::PaddedIndex(x, y)]; };
+  auto freeCellsAgree = [&] {
+    for (int x = 0; x < rules::kBoardSize; ++x)
+      for (int y = 0; y < rules::kBoardSize; ++y)
+        if ((board.freeCells[x] >> y & 1) != (pass(x, y) == rules::kFree ? 1u : 0u)) return false;
+    return true;
+  };
+  EXPECT_TRUE(freeCellsAgree());
   EXPECT_EQ(pass(4, 5), rules::kFree);
   EXPECT_EQ(pass(5, 5), rules::kBlocked);
   EXPECT_EQ(pass(8, 8), rules::kFree);
@@ -90,9 +97,11 @@ TEST(Stakes, TheBoardsPassGridFollowsItsPieces) {
   EXPECT_EQ(pass(-1, 0), rules::kBlocked);  // the border
   ASSERT_EQ(rules::PlaceStake(board, {3, 3}, 1), rules::StakeCheck::Ok);
   EXPECT_EQ(pass(3, 3), rules::kBlocked);
+  EXPECT_TRUE(freeCellsAgree());
   EXPECT_TRUE(board.RemovePlacedStake({3, 3}));
   EXPECT_EQ(pass(3, 3), rules::kFree);
   EXPECT_EQ(pass(8, 8), rules::kFree);
+  EXPECT_TRUE(freeCellsAgree());
 }
 
 }  // namespace
