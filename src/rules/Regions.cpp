@@ -9,29 +9,10 @@ namespace rules {
 
 namespace {
 
-constexpr int kRingsFrom = 48;  // candidates: fewer are looked at one by one
-
 // The path finder's steps: sideways onto free cells, down or up onto free cells or a lane that
 // runs that way.
 bool Enters(int8_t pass, int step) {
   return pass == kFree || (step == -1 && pass == kLaneDown) || (step == 1 && pass == kLaneUp);
-}
-
-// Every step between two cells of the board, nearest first.
-struct Offset {
-  int8_t dx, dy;
-  int16_t squared;
-};
-const std::vector<Offset>& Rings() {
-  static const std::vector<Offset> rings = [] {
-    std::vector<Offset> all;
-    for (int dx = 1 - kBoardSize; dx < kBoardSize; ++dx)
-      for (int dy = 1 - kBoardSize; dy < kBoardSize; ++dy)
-        all.push_back({static_cast<int8_t>(dx), static_cast<int8_t>(dy), static_cast<int16_t>(dx * dx + dy * dy)});
-    std::stable_sort(all.begin(), all.end(), [](const Offset& a, const Offset& b) { return a.squared < b.squared; });
-    return all;
-  }();
-  return rings;
 }
 
 // Set bits, without the library call a build for any processor makes of std::popcount.
@@ -152,45 +133,30 @@ int Regions::Of(Cell c, int most) {
 }
 
 int Regions::Label(const Columns& cells) {
-  cells_.push_back(cells);
-  edgeBegin_.push_back(-1);
-  edgeEnd_.push_back(-1);
-  open_.push_back(false);
-  sealed_.push_back(true);
-  reach_.emplace_back();
-  const int region = static_cast<int>(cells_.size()) - 1;
-  // Without lanes a region is closed and sealed; with them, its edge cells say.
-  if (lanes_) FindEdges(region);
-  return region;
-}
-
-void Regions::FindEdges(int region) {
-  if (edgeBegin_[region] >= 0) return;
-  const Columns& cells = cells_[region];
+  // Without lanes a region is closed and sealed. With them its edge cells, those beside a cell
+  // that is not free, say which lanes it borders.
   const int8_t* g = grid_->data();
-  int edge = edgesUsed_;
+  const int edgeBegin = edgesUsed_;
   bool open = false, sealed = true;
   auto lane = [](int8_t pass) { return pass == kLaneUp || pass == kLaneDown; };
-  for (int x = 1; x <= kBoardSize; ++x) {
+  for (int x = 1; lanes_ && x <= kBoardSize; ++x) {
     const uint32_t inner = free_[x - 1] & free_[x + 1] & free_[x] << 1 & free_[x] >> 1;
-    if (!lanes_) {
-      for (uint32_t bits = cells[x] & ~inner; bits; bits &= bits - 1)
-        edge_[edge++] = Cell{static_cast<int8_t>(x - 1), static_cast<int8_t>(std::countr_zero(bits))};
-      continue;
-    }
     for (uint32_t bits = cells[x] & ~inner; bits; bits &= bits - 1) {
       const int y = std::countr_zero(bits);
       const int cell = PaddedIndex(x - 1, y);
       const int8_t left = g[cell - kPadded], right = g[cell + kPadded], down = g[cell - 1], up = g[cell + 1];
-      edge_[edge++] = Cell{static_cast<int8_t>(x - 1), static_cast<int8_t>(y)};
+      edge_[edgesUsed_++] = Cell{static_cast<int8_t>(x - 1), static_cast<int8_t>(y)};
       open |= down == kLaneDown || up == kLaneUp;
       sealed &= !lane(left) && !lane(right) && !lane(down) && !lane(up);
     }
   }
-  edgeBegin_[region] = edgesUsed_;
-  edgeEnd_[region] = edgesUsed_ = edge;
-  open_[region] = open;
-  sealed_[region] = sealed;
+  cells_.push_back(cells);
+  edgeBegin_.push_back(edgeBegin);
+  edgeEnd_.push_back(edgesUsed_);
+  open_.push_back(open);
+  sealed_.push_back(sealed);
+  reach_.emplace_back();
+  return static_cast<int>(cells_.size()) - 1;
 }
 
 const Regions::Reach& Regions::FindReach(int region, uint32_t version) {
@@ -233,36 +199,34 @@ const Regions::Reach& Regions::FindReach(int region, uint32_t version) {
   return r;
 }
 
-int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) {
-  FindEdges(region);
-  const int candidates = edgeEnd_[region] - edgeBegin_[region] + reach.beyondEnd - reach.beyondBegin;
-  if (candidates > kRingsFrom && InStorage(dst.x, dst.y)) {
-    // Round the destination, nearest first: the first ring that holds a reached cell is the
-    // nearest. While that looks at fewer cells than there are candidates below.
-    const std::vector<Offset>& rings = Rings();
-    for (size_t i = 0; i < rings.size() && static_cast<int>(i) < candidates;) {
-      const int squared = rings[i].squared;
-      int fromSrc = INT_MAX;
-      for (; i < rings.size() && rings[i].squared == squared; ++i) {
-        const int x = dst.x + rings[i].dx, y = dst.y + rings[i].dy;
-        if (!InStorage(x, y) || !reach.cells.Has(PaddedIndex(x, y))) continue;
-        fromSrc = std::min(fromSrc, (x - src.x) * (x - src.x) + (y - src.y) * (y - src.y));
-      }
-      if (fromSrc != INT_MAX) return PathFinder::ApproachKey(squared, fromSrc);
-    }
-  }
-  // The nearest reached cell has a neighbour nearer still (one step towards the destination)
-  // that the search cannot enter: a cell not free, or one beyond a lane. So it is an edge cell
-  // of the region (one beside a cell that is not free) or a cell beyond.
+int Regions::ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const {
+  // The smallest key of the region's cells, column by column outwards from the destination's:
+  // in a column the nearest cells are the nearest set bits below and above its row, and a
+  // column farther off than the nearest cell found holds none as near.
   int toDst = INT_MAX, fromSrc = 0;
-  auto consider = [&](Cell c) {
-    const int ex = c.x - dst.x, ey = c.y - dst.y, e = ex * ex + ey * ey;
+  auto consider = [&](int x, int y) {
+    const int ex = x - dst.x, ey = y - dst.y, e = ex * ex + ey * ey;
     if (e > toDst) return;
-    const int sx = c.x - src.x, sy = c.y - src.y, s = sx * sx + sy * sy;
+    const int sx = x - src.x, sy = y - src.y, s = sx * sx + sy * sy;
     if (e < toDst || s < fromSrc) toDst = e, fromSrc = s;
   };
-  for (int i = edgeBegin_[region]; i < edgeEnd_[region]; ++i) consider(edge_[i]);
-  for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) consider(beyondAt_[i]);
+  const Columns& cells = cells_[region];
+  const int dy = std::clamp<int>(dst.y, -1, kBoardSize);
+  const uint32_t atOrBelow = dy < 0 ? 0 : (uint32_t{2} << dy) - 1;
+  const uint32_t atOrAbove = ~((uint32_t{1} << std::max(dy, 0)) - 1);
+  auto column = [&](int x) {
+    if (x < 0 || x >= kBoardSize) return;
+    const uint32_t bits = cells[x + 1];
+    if (const uint32_t below = bits & atOrBelow) consider(x, 31 - std::countl_zero(below));
+    if (const uint32_t above = bits & atOrAbove) consider(x, std::countr_zero(above));
+  };
+  for (int d = 0; toDst == INT_MAX || d * d <= toDst; ++d) {
+    if (dst.x - d < 0 && dst.x + d >= kBoardSize) break;
+    column(dst.x - d);
+    if (d > 0) column(dst.x + d);
+  }
+  // And the cells beyond lanes.
+  for (int i = reach.beyondBegin; i < reach.beyondEnd; ++i) consider(beyondAt_[i].x, beyondAt_[i].y);
   return std::min(PathFinder::ApproachKey(toDst, fromSrc), PathFinder::ApproachKey(src, src, dst));
 }
 

@@ -47,7 +47,7 @@ class Regions {
   }
   // The smallest PathFinder::ApproachKey of the reached cells: the closest approach of a failed
   // search from `src` (a cell of the region) to `dst`.
-  int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst);
+  int ClosestApproach(int region, const Reach& reach, Cell src, Cell dst) const;
 
  private:
   // Cells by column, a bit per row; columns 0 and kBoardSize + 1 stand for those off the board.
@@ -56,7 +56,6 @@ class Regions {
   void MaskFree();
   void Flood(Cell c, Columns& cells) const;
   int Label(const Columns& cells);
-  void FindEdges(int region);
   const Reach& FindReach(int region, uint32_t version);
 
   const PassGrid* grid_ = nullptr;
@@ -65,8 +64,8 @@ class Regions {
   Columns free_;
   Columns large_;                            // cells of regions too large for a question
   std::vector<Columns> cells_;               // per region
-  // Every region's cells beside a cell that is not free, found when first needed (at once on a
-  // grid with lanes): region r's are edge_[edgeBegin_[r], edgeEnd_[r]), edgeBegin_[r] < 0 before.
+  // On a grid with lanes, every region's cells beside a cell that is not free: region r's are
+  // edge_[edgeBegin_[r], edgeEnd_[r]).
   std::array<Cell, kCells> edge_;
   int edgesUsed_ = 0;
   std::vector<int> edgeBegin_, edgeEnd_;
