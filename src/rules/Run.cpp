@@ -262,11 +262,6 @@ void RunContext::Schedule(int walker, Action action) {
   ++queued_;
 }
 
-void RunContext::Emit(EventType type, int piece, int other, Cell from, Cell to) {
-  if (!options.recordEvents) return;
-  events_.push_back(Event{now_, type, piece, other, from, to});
-}
-
 void RunContext::Hammer() {
   const int n = result_.stakes;
   if (options.recordEvents && n > 0) {
@@ -547,12 +542,13 @@ void RunContext::WalkLoop(int walker) {
   }
   --w.moveCount;
   const Cell to = paths_[static_cast<size_t>(walker) * kCells + w.next];
-  if (raftMap_[CellIndex(to.x, to.y)] == kLeave) {
+  const uint8_t lane = raftMap_[CellIndex(to.x, to.y)];
+  if (lane == kLeave) {
     w.raftStopped = true;
     FinishWalk(walker);
     return;
   }
-  RaftFollow(self.cell, to);
+  if (lane == kMoveable) RaftFollow(self.cell, to);
   Emit(EventType::Step, self.piece, -1, self.cell, to);
   self.viewFrom = self.cell;
   self.viewTo = to;
@@ -597,7 +593,6 @@ void RunContext::FinishWalk(int walker) {
 }
 
 void RunContext::RaftFollow(Cell from, Cell to) {
-  if (raftMap_[CellIndex(to.x, to.y)] != kMoveable) return;
   for (RaftState& raft : rafts_) {
     if (!raft.onRiver || raft.moveEnd || !(raft.cell == from)) continue;
     raft.cell = to;

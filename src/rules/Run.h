@@ -162,7 +162,7 @@ class RunContext {
   void StepDone(int walker);
   void FinishWalk(int walker);
   void EndWalk(int walker);
-  void RaftFollow(Cell from, Cell to);
+  void RaftFollow(Cell from, Cell to);  // a walker steps onto a lane cell a raft may move to
   bool CheckDrop(int walker, Cell at);
   bool Meet(int wolf, int sheep);
   Cell DrawnCell(int walker) const;
@@ -177,7 +177,9 @@ class RunContext {
   void LossCertain(const CellSet& reads);
   bool PathHasHole(int walker) const;
   bool ShortestPathsAvoidHoles(Cell from, Cell to, int steps);
-  void Emit(EventType type, int piece, int other, Cell from, Cell to);
+  void Emit(EventType type, int piece, int other, Cell from, Cell to) {
+    if (options.recordEvents) events_.push_back(Event{now_, type, piece, other, from, to});
+  }
 
   const Board* board_ = nullptr;
   RunResult result_;
