@@ -710,6 +710,9 @@ void RunContext::Hunts() {
   // one of its choice's searches; when no shortest path to its sheep crosses a hole, a cell of its
   // path (any other shortest path is as good for it).
   const bool watch = watchLoss_ && !lossCertain_ && !decided_;
+  // Nothing else goes on while the wolves hunt: without events to tell, lanes to ride or a loss
+  // to stop at, the hunts are played to their ends at once (FinishHunts).
+  const bool atOnce = !options.recordEvents && !options.stopWhenLost && !lanes_ && queued_ == 0;
   CellSet before, best;
   int bestCount = kCells + 1;
   if (watch) before = finder_.expanded();
@@ -735,6 +738,48 @@ void RunContext::Hunts() {
   }
   if (bestCount <= kCells) LossCertain(best);
   if (searchCount_ == 0) AllMoveEnd();
+  if (atOnce) FinishHunts();
+}
+
+void RunContext::FinishHunts() {
+  // Each hunting wolf has one event queued, in wolf order: its first step's end, or the end of a
+  // walk without a step. A hunt meets no one on the way and no raft moves, so a wolf walks its
+  // path to the end or to the first hole on it, a step every kStepMicros, and the walks end in
+  // order of time, wolves ending together in wolf order, as the queue would have played them.
+  huntEnds_.clear();
+  for (size_t n = 0, at = queueHead_; n < queued_; ++n, at = at + 1 == queue_.size() ? 0 : at + 1) {
+    const Pending& p = queue_[at];
+    HuntEnd end{p.due, p.walker, -1};
+    if (p.action == Action::StepDone) {
+      const Walk& w = walks_[p.walker];
+      const Cell* path = &paths_[static_cast<size_t>(p.walker) * kCells];
+      int k = w.next;
+      while (k < w.length - 1 && board_->hole[CellIndex(path[k].x, path[k].y)] < 0) ++k;
+      end.last = k;
+      end.due = p.due + (k - w.next) * kStepMicros;
+    }
+    if (end.due > options.maxMicros) return;  // the queue plays it up to the limit
+    huntEnds_.push_back(end);
+  }
+  queueHead_ = queued_ = 0;
+  for (const HuntEnd& end : huntEnds_) {
+    if (end.last < 0) continue;
+    Walk& w = walks_[end.walker];
+    Walker& self = walkers_[end.walker];
+    const Cell* path = &paths_[static_cast<size_t>(end.walker) * kCells];
+    for (int k = w.next; k <= end.last; ++k) result_.walked.Add(path[k].x, path[k].y);
+    self.cell = path[end.last];
+    self.viewFrom = path[end.last - 1];
+    self.viewTo = path[end.last];
+    self.viewStart = end.due - kStepMicros;
+    w.next = end.last;
+    if (CheckDrop(end.walker, self.cell)) w.dropped = true;
+  }
+  std::stable_sort(huntEnds_.begin(), huntEnds_.end(), [](const HuntEnd& a, const HuntEnd& b) { return a.due < b.due; });
+  for (const HuntEnd& end : huntEnds_) {
+    now_ = result_.settledMicros = end.due;
+    EndWalk(end.walker);
+  }
 }
 
 bool RunContext::PathHasHole(int walker) const {

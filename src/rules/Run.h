@@ -89,7 +89,7 @@ struct SearchQuery {
 };
 
 struct RunOptions {
-  bool recordEvents = true;
+  bool recordEvents = true;  // without, the hunts that end a run are played to their ends at once
   // Answer a search from an identical earlier one of the same run (same walker cell, target
   // cell and grid), and skip those that cannot change the choice (a target no nearer than the
   // best path, or unreachable after a failed search); a failed search's closest approach is found
@@ -172,6 +172,7 @@ class RunContext {
   void WolfTurn(int wolf);
   void Hunts();
   void Hunt(int wolf);
+  void FinishHunts();
   bool HasMovingWolf() const;
   void AllMoveEnd();
   void LossCertain(const CellSet& reads);
@@ -226,6 +227,12 @@ class RunContext {
   bool watchLoss_ = false;
   CellSet lossReads_;
   std::array<int16_t, kPaddedCells> floodFrom_, floodTo_, floodQueue_;
+  struct HuntEnd {
+    int64_t due;
+    int32_t walker;
+    int32_t last;  // the path cell the walk ends on; -1 for a walk without a step
+  };
+  std::vector<HuntEnd> huntEnds_;
   int searchCount_ = 0;
   int searchSheepCount_ = 0;
   int pendingWolfTurns_ = 0;

@@ -34,16 +34,21 @@ TEST(GoldenRules, PlaysEveryRecordedRunLikeTheScene) {
   std::vector<rules::Board> boards;
   for (const LevelConfig& l : levels) boards.push_back(rules::Board::FromLevel(l, rulestest::Kinds()));
 
-  rules::RunContext ctx;
+  // With events, as the scene plays a run, and without, as a solver or a checker does.
+  rules::RunContext ctx, quiet;
+  quiet.options.recordEvents = false;
   int mismatches = 0;
   for (const golden::Case& want : cases) {
     ASSERT_LE(want.level, static_cast<int>(boards.size()));
-    const golden::Case got = Play(want.level, boards[want.level - 1], want.stakes, ctx);
-    EXPECT_TRUE(ctx.result().finished) << golden::Format(want);
-    if (got != want && ++mismatches <= 10)
-      ADD_FAILURE() << "recorded: " << golden::Format(want) << "\nrules:    " << golden::Format(got);
+    for (rules::RunContext* c : {&ctx, &quiet}) {
+      const golden::Case got = Play(want.level, boards[want.level - 1], want.stakes, *c);
+      EXPECT_TRUE(c->result().finished) << golden::Format(want);
+      if (got != want && ++mismatches <= 10)
+        ADD_FAILURE() << (c == &ctx ? "" : "without events\n") << "recorded: " << golden::Format(want)
+                      << "\nrules:    " << golden::Format(got);
+    }
   }
-  EXPECT_EQ(mismatches, 0) << "of " << cases.size();
+  EXPECT_EQ(mismatches, 0) << "of " << cases.size() * 2;
 }
 
 }  // namespace
