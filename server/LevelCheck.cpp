@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "JsonFields.h"
+#include "config/BoardGeometry.h"
 #include "rules/LevelValidator.h"
 #include "rules/Run.h"
 
@@ -12,17 +13,11 @@ namespace server {
 
 namespace {
 
-// The board sizes the editor offers.
-constexpr int kKnownSizes[][2] = {{24, 24}};
-
-// Game time after Run before a check gives up: far beyond any run a 24 x 24 board can make.
+// Game time after Run before a check gives up: far beyond any run a full board can make.
 constexpr int64_t kCheckMicros = 300 * 1000000LL;
 
-bool KnownSize(int w, int h) {
-  for (const auto& s : kKnownSizes)
-    if (s[0] == w && s[1] == h) return true;
-  return false;
-}
+// The editor makes boards of the full size only.
+bool KnownSize(int w, int h) { return w == kMaxBoardSize && h == kMaxBoardSize; }
 
 std::optional<std::vector<BrickConfig>> ReadBricks(const nlohmann::json& obj, std::string& why) {
   auto it = obj.find("bricks");
@@ -84,7 +79,7 @@ std::optional<StoredLevel> LevelCheck::Read(const std::string& content, std::str
   }
   auto w = IntField(*j, "width"), h = IntField(*j, "height");
   if (!w || !h || !KnownSize(static_cast<int>(*w), static_cast<int>(*h))) {
-    why = "the board must be 24 x 24 cells";
+    why = "the board must be " + std::to_string(kMaxBoardSize) + " x " + std::to_string(kMaxBoardSize) + " cells";
     return std::nullopt;
   }
   StoredLevel out;

@@ -1,5 +1,5 @@
 #pragma once
-// A headless game world for board tests: element kinds from a table of their own, levels as
+// A headless game world for board tests: the shipped element kinds, levels as
 // fixtures, the real "GameScene" on the real runtime.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include "board/ElementView.h"
 #include "board/GameSceneBuilder.h"
 #include "board/WormGameScene.h"
+#include "config/BoardGeometry.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
+#include "helpers/ElementIds.h"
+#include "helpers/Files.h"
 #include "helpers/MemoryTables.h"
 #include "helpers/TempDir.h"
 #include "runtime/Engine.h"
@@ -19,35 +22,19 @@
 
 namespace boardkit {
 
-// Element kind ids, as in the shipped table.
-enum Kind : int {
-  kSheep = 1, kWolf = 2, kWood = 3, kRiverH3 = 12, kRiverV3 = 18, kRiverV5 = 20, kBridgeH = 22, kRaft = 24,
-  kGrass = 25, kGrass2 = 26, kGrass3 = 27, kStone = 28, kStone2 = 29, kHole = 30
-};
+using namespace elements;
 
-inline const char* kKinds = R"([
-  {"id": 1, "type": 1, "image": "element_sheep1_1", "levelImage": "element_sheep1_1", "offset": [0, 0]},
-  {"id": 2, "type": 2, "image": "element_wolf1_1", "levelImage": "element_wolf1_1", "offset": [0, 0]},
-  {"id": 3, "type": 3, "image": "element_wood", "levelImage": "element_wood", "offset": [0, 0]},
-  {"id": 12, "type": 4, "image": "element_river_h3", "width": 3, "height": 1},
-  {"id": 18, "type": 4, "image": "element_river_v3", "width": 1, "height": 3},
-  {"id": 20, "type": 4, "image": "element_river_v5", "width": 1, "height": 5},
-  {"id": 22, "type": 5, "image": "element_bridge_h", "overlap": true},
-  {"id": 24, "type": 7, "image": "element_raft", "overlap": true},
-  {"id": 25, "type": 6, "image": "element_grass"},
-  {"id": 26, "type": 6, "image": "element_grass2", "width": 2, "height": 2, "offset": [-0.5, -0.5]},
-  {"id": 27, "type": 6, "image": "element_grass3", "width": 3, "height": 3},
-  {"id": 28, "type": 8, "image": "element_stone"},
-  {"id": 29, "type": 8, "image": "element_stone2", "width": 2, "height": 2, "offset": [-0.5, -0.5]},
-  {"id": 30, "type": 9, "image": "element_hole"}
-])";
+// The shipped element table.
+inline const std::string kKinds =
+    ReadFile(std::string(CORVALE_SOURCE_DIR) + "/assets/Corvale/Config/WormConfigs.json");
 
 // Built-in levels 1..4 are placeholders; fixtures play as level 5 unless they say otherwise.
 constexpr int kFixtureId = 5;
 
 inline BrickConfig B(int id, int x, int y, int f = 0) { return BrickConfig{x, y, id, f}; }
 
-inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int width = 24, int height = 24) {
+inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int width = kMaxBoardSize,
+                         int height = kMaxBoardSize) {
   LevelConfig c;
   c.id = kFixtureId;
   c.width = width;
@@ -67,7 +54,7 @@ class World {
     opt.backend = backend;
     rt::Engine::Create(opt);
     rt::Storage::Open(dir_ / "prefs.sqlite");
-    UseMemoryTables({{ConfigMan::LEVEL_CONFIG, OneSheepLevels(kFixtureId - 1, 24)},
+    UseMemoryTables({{ConfigMan::LEVEL_CONFIG, OneSheepLevels(kFixtureId - 1, kMaxBoardSize)},
                      {ConfigMan::WORM_DETAIL_CONFIGS, kKinds}});
     RegisterGameScene();
   }

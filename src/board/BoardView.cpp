@@ -113,22 +113,22 @@ void BoardView::ShowGridLines() {
   };
   const double w = level_.width, h = level_.height;
   for (int c = -1; c <= level_.width - 1; ++c)
-    line((c + 1) * kCellSize - maxSize.x / 2, kCellSize * (h / 2 - 1) - maxSize.y / 2 - 1, 0.02, kCellSize * h);
+    line((c + 1) * kCellSize - maxSize.x / 2, kCellSize * (h / 2 - 1) - maxSize.y / 2 - kBoardDrop, 0.02, kCellSize * h);
   for (int r = -1; r <= level_.height - 1; ++r)
-    line(kCellSize * w / 2 - maxSize.x / 2, r * kCellSize - maxSize.y / 2 - 1, kCellSize * w, 0.02);
+    line(kCellSize * w / 2 - maxSize.x / 2, r * kCellSize - maxSize.y / 2 - kBoardDrop, kCellSize * w, 0.02);
 }
 
 // ---- Cells --------------------------------------------------------------------------------------
 
 rt::Vec3 BoardView::GetBrickPos(int col, int row) const {
-  double x = (col + 0.5) * gridSize.x - maxSize.x / 2;
-  double y = (row - 0.5) * gridSize.y - maxSize.y / 2 - 1;
-  return {static_cast<float>(x), static_cast<float>(y), 0};
+  const CellPoint<double> p = CellPosition(col, row, gridSize.x, gridSize.y, maxSize.x, maxSize.y);
+  return {static_cast<float>(p.x), static_cast<float>(p.y - kBoardDrop), 0};
 }
 
 rt::Vec3 BoardView::GetBrickOffset(const ElementDetailConfig* detail) const {
   if (!detail || detail->offset.size() < 2) return {0, 0, 0};
-  return {static_cast<float>(detail->offset[0] * gridSize.x), static_cast<float>(detail->offset[1] * gridSize.y), 0};
+  const CellPoint<double> o = CellOffset(detail->offset[0], detail->offset[1], gridSize.x, gridSize.y);
+  return {static_cast<float>(o.x), static_cast<float>(o.y), 0};
 }
 
 bool BoardView::IsInRange(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
@@ -144,10 +144,8 @@ BrickPos BoardView::GetClosestBrickPos(rt::Vec2 touch) const {
 }
 
 BrickPos BoardView::GetClosestBrickPosAtWorld(double worldX, double worldY) const {
-  // std::nearbyint rounds halves to even in the default rounding mode.
-  double col = (worldX + maxSize.x / 2) / gridSize.x - 0.5;
-  double row = (worldY + 1 + maxSize.y / 2) / gridSize.y + 0.5;
-  return {static_cast<int>(std::nearbyint(col)), static_cast<int>(std::nearbyint(row))};
+  const CellPoint<int> c = NearestCell(worldX, worldY + kBoardDrop, gridSize.x, gridSize.y, maxSize.x, maxSize.y);
+  return {c.x, c.y};
 }
 
 rt::Vec2 BoardView::CellToScreen(int col, int row) const {

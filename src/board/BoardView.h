@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/BoardGeometry.h"
 #include "config/ConfigTypes.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
@@ -33,6 +34,8 @@ class BoardView {
   };
   static constexpr double kCellSize = 0.3;
   static constexpr double kBoardWidth = 7.2;
+  // The cells sit this far below the centre of the board view.
+  static constexpr double kBoardDrop = 1;
 
   // The level is the scene's, read for its size.
   explicit BoardView(const LevelConfig& level) : level_(level) {}

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "config/BoardGeometry.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
 #include "flow/ReviewMan.h"
 #include "player/PlayerMan.h"
-#include "rules/Board.h"
 #include "runtime/Log.h"
 
 LevelSource::Choice LevelSource::Choose() {
@@ -37,9 +37,10 @@ LevelSource::Choice LevelSource::Choose() {
   }
   LevelConfig& config = choice.config;
   if (config.width <= 0 || config.height <= 0) {
-    rt::LogError("WormGameScene: level " + std::to_string(config.id) + " has no board size; using 24 x 24");
-    config.width = config.width > 0 ? config.width : rules::kBoardSize;
-    config.height = config.height > 0 ? config.height : rules::kBoardSize;
+    rt::LogError("WormGameScene: level " + std::to_string(config.id) + " has no board size; using " +
+                std::to_string(kMaxBoardSize) + " x " + std::to_string(kMaxBoardSize));
+    config.width = config.width > 0 ? config.width : kMaxBoardSize;
+    config.height = config.height > 0 ? config.height : kMaxBoardSize;
   }
   return choice;
 }
@@ -69,7 +70,7 @@ LevelConfig LevelSource::BuiltIn() {
       gm->levelConfig = *level;
     } else {
       rt::LogError("WormGameScene: no level " + std::to_string(gm->currentLevel) + " and no levels at all");
-      gm->levelConfig = LevelConfig{0, rules::kBoardSize, rules::kBoardSize, 0, {}, std::nullopt};
+      gm->levelConfig = LevelConfig{0, kMaxBoardSize, kMaxBoardSize, 0, {}, std::nullopt};
     }
   }
   return gm->levelConfig;

@@ -1,6 +1,7 @@
 #include "board/LevelsMan.h"
 
 #include "board/ElementView.h"
+#include "config/BoardGeometry.h"
 #include "config/ConfigMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -67,10 +68,12 @@ ElementView* LevelsMan::CreateElement(const BrickConfig& brickConfig, ElementDet
 }
 
 rt::Vec2 LevelsMan::GetBrickPos(int col, int row) const {
-  return {(col + 0.5f) * gridSize.x - maxSize.x / 2, (row - 0.5f) * gridSize.y - maxSize.y / 2};
+  const CellPoint<float> p = CellPosition(col, row, gridSize.x, gridSize.y, maxSize.x, maxSize.y);
+  return {p.x, p.y};
 }
 
 rt::Vec2 LevelsMan::GetBrickOffset(const ElementDetailConfig* detailConfig) const {
   if (!detailConfig || detailConfig->offset.size() < 2) return {0, 0};
-  return {detailConfig->offset[0] * gridSize.x, detailConfig->offset[1] * gridSize.y};
+  const CellPoint<float> o = CellOffset(detailConfig->offset[0], detailConfig->offset[1], gridSize.x, gridSize.y);
+  return {o.x, o.y};
 }

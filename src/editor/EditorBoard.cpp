@@ -6,7 +6,6 @@
 
 #include "board/ElementView.h"
 #include "config/ConfigMan.h"
-#include "rules/Board.h"
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
 #include "runtime/Input.h"
@@ -48,8 +47,8 @@ std::vector<BrickPos> Line(BrickPos a, BrickPos b) {
 // ---- Geometry -----------------------------------------------------------------------------------
 
 void EditorBoard::SetSize(int w, int h) {
-  width = std::clamp(w, 1, rules::kBoardSize);
-  height = std::clamp(h, 1, rules::kBoardSize);
+  width = std::clamp(w, 1, kMaxBoardSize);
+  height = std::clamp(h, 1, kMaxBoardSize);
   maxSize = {kBoardWidth, height * kBoardWidth / width};
   if (auto* rect = node()->GetComponent<RectTransform>()) rect->sizeDelta = maxSize;
   Engine& e = Engine::Get();
@@ -316,7 +315,10 @@ void EditorBoard::Changed() {
 Node* EditorBoard::CreateView(const BrickConfig& record, const ElementDetailConfig* detail) {
   if (!ndFloor_) SetSize(width, height);
   Vec2 at = CellCenter(record.x, record.y);
-  if (detail && detail->offset.size() >= 2) at = at + Vec2{detail->offset[0], detail->offset[1]} * kCellSize;
+  if (detail && detail->offset.size() >= 2) {
+    const CellPoint<float> o = CellOffset(detail->offset[0], detail->offset[1], kCellSize, kCellSize);
+    at = at + Vec2{o.x, o.y};
+  }
   const float w = detail ? detail->GetWidth() * kCellSize : kCellSize;
   const float h = detail ? detail->GetHeight() * kCellSize : kCellSize;
   UIImage* image = ui::Image(ndBricks_, "brick", ElementView::kAtlas, detail ? detail->image : "", ui::kCenter, at, {w, h});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/UndoConfig.h"
+#include "config/BoardGeometry.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
 #include "runtime/Component.h"
@@ -23,7 +24,7 @@ class Node;
 class EditorBoard : public rt::Component, public rt::TouchableBoard {
  public:
   static constexpr float kCellSize = 28;
-  static constexpr float kBoardWidth = 672;
+  static constexpr float kBoardWidth = kMaxBoardSize * kCellSize;
 
   // What a touch does: paint `selected` (mirrored when flip is 1), or erase when `erasing`.
   ElementDetailConfig* selected = nullptr;
@@ -36,8 +37,8 @@ class EditorBoard : public rt::Component, public rt::TouchableBoard {
   // After every change of the placed elements.
   std::function<void()> onChanged;
 
-  int width = 24;
-  int height = 24;
+  int width = kMaxBoardSize;
+  int height = kMaxBoardSize;
   rt::Vec2 maxSize{kBoardWidth, kBoardWidth};
   std::vector<BrickConfig> bricksList;
   std::vector<rt::Node*> brickViews;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "config/BoardGeometry.h"
 #include "config/ConfigMan.h"
 #include "editor/EditorBoard.h"
 #include "editor/EditorPalette.h"
@@ -132,7 +133,7 @@ void EditorScene::Register() {
 
 void EditorScene::Start() {
   if (size) size->CheckSize();
-  if (board) board->SetSize(size ? size->width : 24, size ? size->height : 24);
+  if (board) board->SetSize(size ? size->width : kMaxBoardSize, size ? size->height : kMaxBoardSize);
   NodeRef self = node()->Ref();
   Delay(
       kInitDelay,
@@ -206,8 +207,8 @@ void EditorScene::LoadLevelConfig(bool next) {
 LevelConfig EditorScene::CreateLevelConfig() const {
   LevelConfig c;
   c.id = currentLevelId;
-  c.width = size ? size->width : 24;
-  c.height = size ? size->height : 24;
+  c.width = size ? size->width : kMaxBoardSize;
+  c.height = size ? size->height : kMaxBoardSize;
   c.woodCount = GetWoodCount();
   if (board) c.bricks = board->bricksList;
   c.points = points;

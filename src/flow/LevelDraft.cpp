@@ -1,7 +1,7 @@
 #include "flow/LevelDraft.h"
 
 void LevelDraft::Reset() {
-  data = LevelStorageData{24, 24, {}, {}};
+  data = LevelStorageData{kMaxBoardSize, kMaxBoardSize, {}, {}};
   wonBoard.reset();
   wonHints.clear();
   editId = 0;

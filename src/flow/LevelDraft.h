@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/BoardGeometry.h"
 #include "flow/LevelStorageData.h"
 #include "runtime/PersistentSingleton.h"
 
@@ -10,7 +11,7 @@
 // board, the stakes of the last won try of exactly this board, and where it came from.
 class LevelDraft : public PersistentSingleton<LevelDraft> {
  public:
-  LevelStorageData data{24, 24, {}, {}};
+  LevelStorageData data{kMaxBoardSize, kMaxBoardSize, {}, {}};
   // The board as it was when it was last won, and the stakes that won it.
   std::optional<std::vector<BrickConfig>> wonBoard;
   std::vector<HintPos> wonHints;

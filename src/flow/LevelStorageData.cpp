@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/BoardGeometry.h"
 #include "rules/Board.h"
 #include "runtime/Json.h"
 
@@ -68,7 +69,7 @@ std::optional<LevelStorageData> LevelStorageData::Parse(const std::string& text,
   }
   LevelStorageData d;
   if (!ReadInt(*j, "width", d.width, "", why) || !ReadInt(*j, "height", d.height, "", why)) return fail();
-  if (d.width < 1 || d.width > rules::kBoardSize || d.height < 1 || d.height > rules::kBoardSize) {
+  if (d.width < 1 || d.width > kMaxBoardSize || d.height < 1 || d.height > kMaxBoardSize) {
     why = "the board is " + std::to_string(d.width) + " x " + std::to_string(d.height) + " cells, not 1..24 each way";
     return fail();
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/BoardGeometry.h"
 #include "rules/Board.h"
 #include "runtime/Hash.h"
 #include "runtime/Localization.h"
@@ -141,7 +142,7 @@ std::optional<LevelStorageData> ShareCode::Decode(const std::string& text, Fault
   level.width = r.Byte();
   level.height = r.Byte();
   auto onBoard = [&](int x, int y) { return x < level.width && y < level.height; };
-  if (level.width < 1 || level.width > rules::kBoardSize || level.height < 1 || level.height > rules::kBoardSize)
+  if (level.width < 1 || level.width > kMaxBoardSize || level.height < 1 || level.height > kMaxBoardSize)
     return fail(Fault::Damaged);
   const uint32_t bricks = r.Varint();
   if (r.bad || bricks > static_cast<uint32_t>(rules::kCells)) return fail(Fault::Damaged);

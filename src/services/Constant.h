@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "config/BoardGeometry.h"
+
 // This game's constants. Event names equal their constant's name.
 struct Constant {
   // Raised by PlayerMan with a DiamondsUpdate whenever diamonds are added or spent.
@@ -36,7 +38,7 @@ struct Constant {
   static constexpr std::array<int, 2> MultiClaimRange{5, 20};
   static constexpr std::array<int, 2> MultiDiamondsRange{20, 100};
   // Columns and rows of the design tool's board.
-  static constexpr std::array<int, 2> BrickSize{24, 24};
+  static constexpr std::array<int, 2> BrickSize{kMaxBoardSize, kMaxBoardSize};
   static constexpr int32_t MaxEnergy = 5;
   static constexpr int64_t UnlimitedEnergyTimeInSecs = 30000;
   static constexpr int32_t ApiVersion = 0;

@@ -4,6 +4,7 @@
 
 #include "config/ConfigMan.h"
 #include "config/ConfigSource.h"
+#include "ElementIds.h"
 
 // Loads the config tables from memory in place of the shipped files: every table empty but the
 // ones given. Whether they loaded.
@@ -25,9 +26,10 @@ inline bool UseMemoryTables(const std::map<std::string, std::string>& own) {
 // A level table of ids 1 to `count`: square boards of one sheep.
 inline std::string OneSheepLevels(int count, int size) {
   const std::string side = std::to_string(size);
+  const std::string sheep = std::to_string(elements::kSheep);
   std::string levels = "[";
   for (int i = 1; i <= count; ++i)
     levels += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) + R"(, "width": )" + side +
-              R"(, "height": )" + side + R"(, "woodCount": 1, "bricks": [{"x": 1, "y": 1, "id": 1}]})";
+              R"(, "height": )" + side + R"(, "woodCount": 1, "bricks": [{"x": 1, "y": 1, "id": )" + sheep + "}]}";
   return levels + "]";
 }

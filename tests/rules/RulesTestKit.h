@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/BoardGeometry.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
+#include "../helpers/ElementIds.h"
 #include "rules/Board.h"
 
 namespace rulestest {
@@ -55,15 +57,12 @@ inline std::vector<LevelConfig> ShippedLevels() {
   return levels;
 }
 
-// Element kind ids of the shipped table.
-enum Kind : int {
-  kSheep = 1, kWolf = 2, kWood = 3, kRiverH3 = 12, kRiverH6 = 15, kRiverV3 = 18, kRiverV5 = 20, kBridgeH = 22,
-  kRaft = 24, kGrass = 25, kGrass2 = 26, kGrass3 = 27, kStone = 28, kStone2 = 29, kHole = 30
-};
+using namespace elements;
 
 inline BrickConfig B(int id, int x, int y) { return BrickConfig{x, y, id, 0}; }
 
-inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int width = 24, int height = 24) {
+inline LevelConfig Level(std::vector<BrickConfig> bricks, int woodCount = 0, int width = kMaxBoardSize,
+                         int height = kMaxBoardSize) {
   LevelConfig c;
   c.id = 1;
   c.width = width;

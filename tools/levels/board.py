@@ -15,19 +15,29 @@ Runs of river longer than six cells are cut into near-equal pieces.
 Every level is laid out on the full board: the map sits in the middle of it, fenced all round by
 a paddock of level stakes one cell outside the map.
 """
-import json
 import os
+import sys
 
-KIND_SHEEP, KIND_WOLF, KIND_WOOD = 1, 2, 3
-KIND_RIVER_H = {n: 9 + n for n in range(1, 7)}
-KIND_RIVER_V = {n: 15 + n for n in range(1, 7)}
-KIND_BRIDGE_H, KIND_BRIDGE_V, KIND_RAFT = 22, 23, 24
-KIND_GRASS = {1: 25, 2: 26, 3: 27}
-KIND_STONE = {1: 28, 2: 29}
-KIND_HOLE = 30
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from gamefacts import BOARD_SIZE as BOARD, element_id, element_table  # noqa: E402
 
-BOARD = 24
-CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Corvale", "Config")
+# The element ids the maps use, from the element table: each found by its picture, of its kind.
+_TABLE = element_table()
+
+
+def _id(image, kind):
+    return element_id(image, kind, _TABLE)
+
+
+KIND_SHEEP, KIND_WOLF = _id("element_sheep1_1", "Sheep"), _id("element_wolf1_1", "Wolf")
+KIND_WOOD = _id("element_wood", "Wood")
+KIND_RIVER_H = {n: _id("element_river_h%d" % n, "River") for n in range(1, 7)}
+KIND_RIVER_V = {n: _id("element_river_v%d" % n, "River") for n in range(1, 7)}
+KIND_BRIDGE_H, KIND_BRIDGE_V = _id("element_bridge_h", "Bridge"), _id("element_bridge_v", "Bridge")
+KIND_RAFT = _id("element_raft", "Raft")
+KIND_GRASS = {1: _id("element_grass", "Grass"), 2: _id("element_grass2", "Grass"), 3: _id("element_grass3", "Grass")}
+KIND_STONE = {1: _id("element_stone", "Stone"), 2: _id("element_stone2", "Stone")}
+KIND_HOLE = _id("element_hole", "Hole")
 
 H_RIVER = set("~=")
 V_RIVER = set("|H^v")
@@ -224,9 +234,8 @@ def record(level):
 
 def load_kinds(path=None):
     """Footprint sizes (width, height) of the element kinds, by id, from WormConfigs.json."""
-    path = path or os.path.join(CONFIG, "WormConfigs.json")
-    with open(path) as f:
-        return {rec["id"]: (max(1, rec.get("width", 0) or 0), max(1, rec.get("height", 0) or 0)) for rec in json.load(f)}
+    return {rec["id"]: (max(1, rec.get("width", 0) or 0), max(1, rec.get("height", 0) or 0))
+            for rec in element_table(path)}
 
 
 def footprint(x, y, w, h):

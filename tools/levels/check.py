@@ -1,6 +1,6 @@
 """Checks of drafted levels: the map's own rules here, the runs on the game's levels tool."""
 import levelstool
-from board import occupied_cells, paddock, load_kinds, KIND_WOOD
+from board import BOARD, occupied_cells, paddock, load_kinds, KIND_WOOD
 
 KINDS = load_kinds()
 
@@ -31,8 +31,8 @@ def layout_problems(level, kinds=KINDS):
             problems.append("solution stake %s is not on a free cell" % (p,))
     if len(set(pts)) != len(pts):
         problems.append("solution stakes repeat")
-    if level["width"] != 24 or level["height"] != 24:
-        problems.append("level is %dx%d, not laid out on the 24x24 board" % (level["width"], level["height"]))
+    if level["width"] != BOARD or level["height"] != BOARD:
+        problems.append("level is %dx%d, not laid out on the %dx%d board" % (level["width"], level["height"], BOARD, BOARD))
     gaps = paddock_gaps(level)
     if gaps:
         problems.append("paddock has gaps at %s" % gaps[:3])
