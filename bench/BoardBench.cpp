@@ -10,9 +10,11 @@
 #include "board/GameSceneBuilder.h"
 #include "board/LevelRunner.h"
 #include "board/WormGameScene.h"
+#include "config/BoardGeometry.h"
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "rules/PathFinder.h"
+#include "../tests/helpers/ElementIds.h"
 #include "../tests/helpers/SceneWorld.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -20,6 +22,8 @@
 #include "runtime/Storage.h"
 
 namespace {
+
+using namespace elements;
 
 rules::PassGrid OpenGrid() {
   rules::PassGrid grid;
@@ -59,7 +63,7 @@ BrickConfig B(int id, int x, int y) { return BrickConfig{x, y, id, 0}; }
 LevelConfig Fixture(int id, std::vector<BrickConfig> bricks, std::vector<BrickPos> points) {
   LevelConfig c;
   c.id = id;
-  c.width = c.height = 24;
+  c.width = c.height = kMaxBoardSize;
   c.woodCount = static_cast<int>(points.size());
   c.bricks = std::move(bricks);
   c.points = std::move(points);
@@ -73,29 +77,20 @@ std::vector<BrickPos> Ring(int x0, int y0, int x1, int y1) {
   return ring;
 }
 
-// Stand-ins while the game has no built-in levels of its own; each is solved by its points.
-std::vector<LevelConfig> FixtureLevels() {
-  std::vector<LevelConfig> levels;
-  // A pen round a sheep and its grass; two wolves look for a way in all the while.
-  levels.push_back(Fixture(1, {B(1, 4, 4), B(25, 4, 6), B(2, 15, 15), B(2, 12, 3)}, Ring(3, 3, 5, 7)));
-  // Fenced in place, no grass: the wolves walk up to the fence and stop.
-  levels.push_back(Fixture(2, {B(1, 12, 12), B(2, 3, 3), B(2, 20, 20), B(2, 3, 20)}, {{11, 12}, {13, 12}, {12, 11}, {12, 13}}));
-  // The wolf's way to the sheep runs over a hole.
-  levels.push_back(Fixture(3, {B(1, 10, 10), B(2, 10, 3), B(30, 10, 6)}, {{0, 0}}));
-  // The sheep rides a raft up the river to its grass; the wolf is penned in.
-  levels.push_back(Fixture(4, {B(1, 12, 6), B(24, 12, 8), B(20, 12, 10), B(25, 12, 14), B(2, 20, 20)},
-                           Ring(20, 20, 20, 20)));
-  return levels;
+// The board the set-up benchmark lays out: a pen round a sheep and its grass, two wolves outside.
+LevelConfig SetupLevel() {
+  return Fixture(1, {B(kSheep, 4, 4), B(kGrass, 4, 6), B(kWolf, 15, 15), B(kWolf, 12, 3)}, Ring(3, 3, 5, 7));
 }
-
 
 void BM_LevelRuns(benchmark::State& state) {
   SceneWorld world("corvale-bench");
   std::vector<LevelConfig> levels;
   for (const LevelConfig& c : ConfigMan::Instance()->levelConfigs)
     if (c.points && !c.points->empty()) levels.push_back(c);
-  const bool builtIn = !levels.empty();
-  if (!builtIn) levels = FixtureLevels();
+  if (levels.empty()) {
+    state.SkipWithError("no built-in levels");
+    return;
+  }
   // Pictures are read on first use; read them before the clock runs.
   LevelRunner::RunSolution(levels.front());
   double gameSeconds = 0;
@@ -108,8 +103,7 @@ void BM_LevelRuns(benchmark::State& state) {
       ++runs;
     }
   }
-  state.SetLabel(builtIn ? std::to_string(levels.size()) + " built-in levels"
-                         : std::to_string(levels.size()) + " fixture levels (no built-in levels yet)");
+  state.SetLabel(std::to_string(levels.size()) + " built-in levels");
   state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   state.counters["game_s_per_level"] = benchmark::Counter(runs ? gameSeconds / runs : 0);
   state.counters["solved"] = benchmark::Counter(runs ? static_cast<double>(solved) / runs : 0);
@@ -121,7 +115,7 @@ void BM_SceneSetup(benchmark::State& state) {
   SceneWorld world("corvale-bench");
   GameMan* gm = GameMan::Instance();
   gm->tryLevel = true;
-  gm->levelConfig = FixtureLevels().front();
+  gm->levelConfig = SetupLevel();
   rt::Engine& e = rt::Engine::Get();
   e.LoadScene("GameScene");
   e.Step(0);

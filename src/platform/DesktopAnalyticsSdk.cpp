@@ -129,8 +129,6 @@ std::string DesktopAnalyticsSdk::GetRemoteConfigsValueAsString(const std::string
   return it == s.values.end() ? defaultValue : it->second;
 }
 
-DesktopAnalyticsSdk::Values DesktopAnalyticsSdk::RemoteConfigs() { return S().ready ? S().values : Values{}; }
-
 void DesktopAnalyticsSdk::RefreshRemoteConfigs() { Load(); }
 
 std::filesystem::path DesktopAnalyticsSdk::RemoteConfigFile() { return rt::Paths::DataDir() / kRemoteConfigFile; }

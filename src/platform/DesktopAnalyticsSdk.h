@@ -34,7 +34,6 @@ class DesktopAnalyticsSdk {
   // Remote configuration. Texts are given as they are; other JSON values as their JSON text.
   static bool IsRemoteConfigsReady();
   static std::string GetRemoteConfigsValueAsString(const std::string& key, const std::string& defaultValue = "");
-  static Values RemoteConfigs();
   // Reads the file again; subscribers are told when it brought new values.
   static void RefreshRemoteConfigs();
   static std::filesystem::path RemoteConfigFile();

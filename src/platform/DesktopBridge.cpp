@@ -179,8 +179,6 @@ DesktopBridge::Answer DesktopBridge::Dispatch(Result kind, const std::string& me
   return m.run(*this, args);
 }
 
-std::filesystem::path DesktopBridge::AnalyticsFile() { return AnalyticsLog::File(); }
-
 void DesktopBridge::Track(const std::string& method, const std::string& event, const std::string& params, bool parse) {
   Json line;
   line["t"] = rt::Engine::Get().WallMillis();

@@ -42,7 +42,6 @@ class DesktopBridge : public BridgeBackend {
   static std::string MailtoUrl(const std::string& address, const std::string& subject, const std::string& body);
   // The store page, or "" when the name is not [A-Za-z0-9._]+.
   static std::string StorePageUrl(const std::string& packageName);
-  static std::filesystem::path AnalyticsFile();
 
   // Vibrations so far, and the last one: "short", "long" or the pattern name.
   int vibrationCount() const { return vibrations_; }

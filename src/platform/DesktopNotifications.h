@@ -55,7 +55,6 @@ class DesktopNotifications {
   std::vector<ScheduledNotification> Pending();
 
   void SetInBackground(bool background) { background_ = background; }
-  bool inBackground() const { return background_; }
 
   // The clock fire times are read on, in milliseconds; unset, the engine's wall clock.
   void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }

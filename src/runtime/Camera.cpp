@@ -23,12 +23,6 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-float Camera::OrthographicSize() const {
-  Engine& e = Engine::Get();
-  if (unitsAcross > 0) return unitsAcross / 2 * static_cast<float>(e.ScreenHeight()) / e.ScreenWidth();
-  return orthographicSize;
-}
-
 namespace {
 double Ppu(const Camera& c) {
   Engine& e = Engine::Get();

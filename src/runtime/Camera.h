@@ -10,8 +10,6 @@ class Camera : public Component {
  public:
   float orthographicSize = 6.4f;
   float unitsAcross = 0;
-  // Half the visible height now.
-  float OrthographicSize() const;
   Color background = Color::Rgb(120, 190, 110);
   void Awake() override;
   void OnDestroy() override;

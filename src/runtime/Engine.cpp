@@ -247,15 +247,14 @@ void Engine::FreeGraveyard() {
 
 void Engine::Step(int64_t dtMicros) {
   inFrame_ = true;
-  ++frames_;
   input_.BeginFrame();
   EventSystem::Process();
   for (size_t i = 0; i < frameHooks.size(); ++i) frameHooks[i]();
   Background::Deliver();
-  delta_ = static_cast<float>(dtMicros / 1e6);
+  const float delta = static_cast<float>(dtMicros / 1e6);
   scheduler_.AdvanceTo(now_ + std::max<int64_t>(0, dtMicros), now_);
   tweens_->Update(now_);
-  StartAndUpdate(delta_);
+  StartAndUpdate(delta);
   if (!pendingScene_.empty()) DoLoadScene(pendingScene_);
   inFrame_ = false;
   FreeGraveyard();

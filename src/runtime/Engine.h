@@ -94,8 +94,6 @@ class Engine {
   // Time.
   int64_t NowMicros() const { return now_; }
   double NowSeconds() const { return now_ / 1e6; }
-  float DeltaSeconds() const { return delta_; }
-  int64_t frameCount() const { return frames_; }
   int64_t WallMillis() const;
   Scheduler& scheduler() { return scheduler_; }
   TweenManager& tweens() { return *tweens_; }
@@ -138,7 +136,6 @@ class Engine {
   void DoLoadScene(std::string name);
   void StartAndUpdate(float dt);
   void FreeGraveyard();
-  void DestroyTree(std::unique_ptr<Node> node);
   // Destroys every node, the engine staying whole and usable meanwhile; once.
   void Teardown();
 
@@ -153,8 +150,6 @@ class Engine {
   bool quit_ = false;
   bool tornDown_ = false;
   int64_t now_ = 0;
-  float delta_ = 0;
-  int64_t frames_ = 0;
   // The component lists of the frames in progress, by depth, kept for the next frames.
   std::vector<std::vector<Component*>> updateLists_;
   size_t updateDepth_ = 0;

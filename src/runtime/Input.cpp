@@ -8,7 +8,6 @@
 namespace rt {
 
 void Input::PointerDown(int fingerId, Vec2 pos) {
-  if (fingerId == 0) pointer_ = pos;
   for (auto& r : raws_)
     if (r.fingerId == fingerId && !r.ended) {
       r.pos = pos;
@@ -20,7 +19,6 @@ void Input::PointerDown(int fingerId, Vec2 pos) {
 }
 
 void Input::PointerMove(int fingerId, Vec2 pos) {
-  if (fingerId == 0) pointer_ = pos;
   for (auto& r : raws_)
     if (r.fingerId == fingerId && r.down && !r.ended) {
       if (!(r.pos == pos)) r.moved = true;
@@ -39,10 +37,6 @@ void Input::PointerUp(int fingerId, Vec2 pos) {
 void Input::PointerCancel(int fingerId) {
   for (auto& r : raws_)
     if (r.fingerId == fingerId && r.down && !r.ended) r.cancelled = r.ended = true;
-}
-
-bool Input::AnyPointerDown() const {
-  return std::any_of(raws_.begin(), raws_.end(), [](const Raw& r) { return r.down && !r.ended; });
 }
 
 bool Input::GetKeyUp(Key key) const {
@@ -78,10 +72,7 @@ std::optional<KeyPress> KeyPress::FromName(const std::string& name) {
 
 void Input::KeyDown(const KeyPress& key) { pendingKeys_.push_back(key); }
 
-void Input::Wheel(Vec2 pos, Vec2 notches) {
-  pointer_ = pos;
-  pendingWheels_.push_back({pos, notches});
-}
+void Input::Wheel(Vec2 pos, Vec2 notches) { pendingWheels_.push_back({pos, notches}); }
 
 void Input::BeginFrame() {
   keysUp_ = std::move(pendingKeysUp_);

@@ -55,7 +55,6 @@ class Input {
   // Called by the engine at the start of each frame: ended touches go, moved ones settle; the
   // keys and wheel turns since the last frame become this frame's.
   void BeginFrame();
-  bool AnyPointerDown() const;
   // A key let go since the last frame (the backend reports it; scripts may too).
   void KeyReleased(Key key) { pendingKeysUp_.push_back(key); }
   bool GetKeyUp(Key key) const;
@@ -63,9 +62,6 @@ class Input {
   // Keys pressed and wheel turns since the last frame, in order.
   const std::vector<KeyPress>& keyPresses() const { return keys_; }
   const std::vector<WheelTurn>& wheelTurns() const { return wheels_; }
-  // The pointer's last place on the screen (the mouse, hovering or not).
-  Vec2 pointerPosition() const { return pointer_; }
-  void PointerHover(Vec2 pos) { pointer_ = pos; }
 
  private:
   struct Raw {
@@ -81,7 +77,6 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<KeyPress> pendingKeys_, keys_;
   std::vector<WheelTurn> pendingWheels_, wheels_;
-  Vec2 pointer_;
   bool touchSupported_ = false;
   std::vector<Key> pendingKeysUp_;
   std::vector<Key> keysUp_;

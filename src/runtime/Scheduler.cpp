@@ -52,12 +52,6 @@ void Scheduler::Cancel(TimerId id) {
   if (Find(id)) Release(id);
 }
 
-std::optional<int64_t> Scheduler::NextDue() const {
-  // Cancelled entries may still sit in the queue; they only make this answer early.
-  if (queue_.empty()) return std::nullopt;
-  return queue_.top().due;
-}
-
 void Scheduler::AdvanceTo(int64_t target, int64_t& now) {
   while (!queue_.empty() && queue_.top().due <= target) {
     Key key = queue_.top();

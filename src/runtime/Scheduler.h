@@ -25,8 +25,6 @@ class Scheduler {
   bool IsPending(TimerId id) const { return Find(id) != nullptr; }
   // Runs every event due at or before target; `now` follows each event's instant.
   void AdvanceTo(int64_t target, int64_t& now);
-  // Instant of the earliest pending event, if any.
-  std::optional<int64_t> NextDue() const;
   size_t PendingCount() const { return pending_; }
   void Clear();
 

@@ -229,12 +229,6 @@ void TweenManager::Add(const TweenPtr& t) {
 
 void TweenManager::Remove(Tween* t) { t->listed_ = false; }
 
-size_t TweenManager::ActiveCount() const {
-  size_t n = 0;
-  for (auto& t : active_) n += t->listed_ ? 1 : 0;
-  return n;
-}
-
 void TweenManager::Update(int64_t now) {
   std::erase_if(active_, [](const TweenPtr& t) { return !t->listed_; });
   const size_t count = active_.size();  // tweens added while ticking wait for the next frame

@@ -130,7 +130,6 @@ class TweenManager {
   void Add(const TweenPtr& t);
   void Remove(Tween* t);
   void Update(int64_t now);
-  size_t ActiveCount() const;
   void KillAll();
   void KillOwnedBy(Node* owner);
 

@@ -64,7 +64,6 @@ class Utils : public PersistentSingleton<Utils> {
   void ShowLoading();
   // Closes the loading view shown by ShowLoading; nothing when none is shown.
   void HideLoading();
-  bool IsLoadingShown() const { return static_cast<bool>(loading_); }
 
   static constexpr const char* kDeviceIdKey = "deviceId";
   // Top bars on a notched screen sit this much lower.
