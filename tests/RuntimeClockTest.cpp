@@ -78,6 +78,14 @@ TEST(RuntimeClock, TweensReachEndValuesAndSequencesLoopAndKill) {
   auto t2 = rt::DoLocalMove(k, {-4, 0, 0}, 1.0);
   t2->Kill(true);
   EXPECT_FLOAT_EQ(k->localPosition.x, -4.0f);
+  // The same for all of a node's tweens at once.
+  bool moved = false;
+  auto t3 = rt::DoLocalMove(k, {7, 0, 0}, 1.0);
+  t3->OnComplete([&] { moved = true; });
+  rt::KillTweens(k, true);
+  EXPECT_FLOAT_EQ(k->localPosition.x, 7.0f);
+  EXPECT_TRUE(moved);
+  EXPECT_FALSE(t3->IsActive());
 
   // A tween on a destroyed node just goes away.
   rt::Node* gone = e.CreateNode("gone");

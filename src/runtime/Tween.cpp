@@ -250,10 +250,10 @@ void TweenManager::KillAll() {
   active_.clear();
 }
 
-void TweenManager::KillOwnedBy(Node* owner) {
+void TweenManager::KillOwnedBy(Node* owner, bool complete) {
   auto snapshot = active_;
   for (auto& t : snapshot)
-    if (t->listed_ && t->hasOwner_ && t->owner_.Get() == owner) t->Kill(false);
+    if (t->listed_ && t->hasOwner_ && t->owner_.Get() == owner) t->Kill(complete);
 }
 
 // Builders ----------------------------------------------------------------------------------------
@@ -337,7 +337,7 @@ std::shared_ptr<TweenSequence> MakeSequence(Node* owner) {
 
 void KillTweens(Node* node, bool complete) {
   if (!node) return;
-  Engine::Get().tweens().KillOwnedBy(node);
+  Engine::Get().tweens().KillOwnedBy(node, complete);
 }
 
 }  // namespace rt

@@ -49,7 +49,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Internals used by sequences and the manager.
   void Play();
-  virtual void Apply(float easedT) {}
+  virtual void Apply(float /*easedT*/) {}
   virtual void Capture() {}
   void Tick(int64_t now);
   bool OwnerAlive() const { return !hasOwner_ || owner_.Get(); }
@@ -131,7 +131,7 @@ class TweenManager {
   void Remove(Tween* t);
   void Update(int64_t now);
   void KillAll();
-  void KillOwnedBy(Node* owner);
+  void KillOwnedBy(Node* owner, bool complete = false);
 
  private:
   std::vector<TweenPtr> active_;
@@ -147,7 +147,7 @@ TweenPtr DoFade(Fadeable* target, Node* owner, float alpha, double seconds);
 TweenPtr DoValue(float from, float to, double seconds, std::function<void(float)> setter, Node* owner);
 // An empty sequence; it starts playing in the same instant (items may be added until then).
 std::shared_ptr<TweenSequence> MakeSequence(Node* owner = nullptr);
-// Kills every tween driving this node.
+// Kills every tween driving this node; with complete, each first jumps to its end.
 void KillTweens(Node* node, bool complete = false);
 
 }  // namespace rt
