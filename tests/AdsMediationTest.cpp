@@ -304,7 +304,7 @@ TEST_F(AdsMediationTest, BadAdUnitIdsAreLoggedAndNothingLoads) {
 TEST_F(AdsMediationTest, NoCallbackRunsInsideTheCallThatCausedIt) {
   int inCall = 0, events = 0, early = 0;
   auto watch = [&](auto& signal) {
-    signal += [&](const auto&... args) {
+    signal += [&](const auto&...) {
       ++events;
       if (inCall) ++early;
     };

@@ -177,7 +177,9 @@ class ChallengeTest : public ::testing::Test {
     for (int i : indices) {
       int id = server->Upload(author, i);
       EXPECT_GT(id, 0);
-      if (approve) EXPECT_TRUE(server->Review(moderator, id, true, false));
+      if (approve) {
+        EXPECT_TRUE(server->Review(moderator, id, true, false));
+      }
       ids.push_back(id);
     }
     return ids;

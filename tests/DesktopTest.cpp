@@ -135,7 +135,9 @@ TEST(DesktopWindow, TheWindowComesBackAsThePlayerLeftIt) {
     SCOPED_TRACE("run " + std::to_string(i + 1));
     GameRun run = Play(dir, steps[i].script, steps[i].flags);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    if (!steps[i].window.empty()) EXPECT_EQ(WindowLine(run), steps[i].window);
+    if (!steps[i].window.empty()) {
+      EXPECT_EQ(WindowLine(run), steps[i].window);
+    }
     EXPECT_EQ(StoredWindow(dir), steps[i].stored);
   }
 }

@@ -181,7 +181,9 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
     bool taken = !c.taken;
     ASSERT_NO_THROW(taken = c.read());
     EXPECT_EQ(taken, c.taken);
-    if (!c.logged.empty()) EXPECT_NE(world.Log().find(c.logged), std::string::npos) << world.Log();
+    if (!c.logged.empty()) {
+      EXPECT_NE(world.Log().find(c.logged), std::string::npos) << world.Log();
+    }
   }
   // The player record that would not parse says which field, for the log line of the set-aside.
   EXPECT_EQ(PlayerInfo::FromJson(R"({"diamonds": 3, "level": 1e999})").error, "level: a number too large for a double");

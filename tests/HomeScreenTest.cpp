@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -163,7 +162,6 @@ TEST_F(HomeScreenTest, TheTabBarOpensOnHomeAndSlidesTheChosenPageIn) {
 // The banner decides when its screen starts: the file fetched at start-up shows on the next visit.
 TEST_F(HomeScreenTest, TheCrossPromotionBannerShowsTheFetchedAppAndATapOpensItsStorePage) {
   httplib::Server server;
-  std::mutex mutex;
   server.set_keep_alive_max_count(1);  // no idle connection to wait for at the end
   int port = server.bind_to_any_port("127.0.0.1");
   ASSERT_GT(port, 0);

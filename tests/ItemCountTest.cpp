@@ -41,7 +41,9 @@ TEST_F(ItemCountTest, ShowsTheCountOrTheGetMoreBadgeAndFollowsChanges) {
     SetCount(ItemType::STEP_BACK, row.count);  // raises "UpdateItem"
     EXPECT_EQ(counter->ndAdd->activeSelf(), row.add);
     EXPECT_EQ(counter->ndCount->activeSelf(), !row.add);
-    if (!row.add) EXPECT_EQ(counter->lblCount->text, row.text);
+    if (!row.add) {
+      EXPECT_EQ(counter->lblCount->text, row.text);
+    }
   }
   auto* bus = TTEventDispatcher::Instance();
   EXPECT_TRUE(bus->HasEventListener(Constant::UpdateItem, counter, &ItemCount::OnRefreshCount));
@@ -86,7 +88,9 @@ TEST_F(ItemCountTest, PressSpendsOneInTheLevelOrOpensTheItemShop) {
     EXPECT_EQ(pm->GetItemCount(row.type), row.countAfter);
     auto* shop = Top<CorvaleShopComponent>();
     ASSERT_EQ(shop != nullptr, row.shop);
-    if (shop) EXPECT_EQ(shop->currentType, ShopType::Item);
+    if (shop) {
+      EXPECT_EQ(shop->currentType, ShopType::Item);
+    }
     EXPECT_EQ(pm->IsItemUse(ItemType::HINT, row.challenge, 12), row.hintFlagAfter);
     EXPECT_FALSE(pm->IsItemUse(ItemType::STEP_BACK, row.challenge, 12));
     EXPECT_EQ(counter->CanUseItem(12), row.type == ItemType::STEP_BACK || !row.hintFlagAfter);

@@ -45,7 +45,9 @@ TEST_F(ItemShop, EntryShowsItsPriceOrTheVideoMark) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->ndWatchAds->activeSelf(), row.video);
     EXPECT_EQ(entry->ndPrice->activeSelf(), !row.video);
-    if (!row.video) EXPECT_EQ(entry->lblPrice->text, row.priceText);
+    if (!row.video) {
+      EXPECT_EQ(entry->lblPrice->text, row.priceText);
+    }
     EXPECT_EQ(entry->lblCount->text, "+3");
     EXPECT_EQ(entry->spItem->sprite->name, "icon_undo");
     EXPECT_EQ(entry->spItem->node()->GetComponent<rt::RectTransform>()->sizeDelta, entry->spItem->sprite->size);
@@ -93,7 +95,9 @@ TEST_F(ItemShop, PressHandsOutWhatTheEntrySays) {
     Click("ShopPropItem_0");
     EXPECT_EQ(Played("button"), 1);
     EXPECT_EQ(StoreMan::Instance()->rewardVideoRequests - asked, *row.rewardName ? 1 : 0);
-    if (*row.rewardName) EXPECT_EQ(StoreMan::Instance()->lastRewardName, row.rewardName);
+    if (*row.rewardName) {
+      EXPECT_EQ(StoreMan::Instance()->lastRewardName, row.rewardName);
+    }
     EXPECT_EQ(Top<LackDiamondsComponent>() != nullptr, row.lack);
     EXPECT_EQ(Diamonds(), row.diamondsAtOnce);
     EXPECT_EQ(pm->GetItemCount(ItemType::HINT), 1);  // items arrive with the dialog's close

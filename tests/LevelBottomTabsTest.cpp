@@ -48,7 +48,9 @@ class LevelBottomTabsTest : public ::testing::Test {
       EXPECT_FLOAT_EQ(tabs->ndNames[i]->localPosition.x, centres[i]);
       EXPECT_EQ(tabs->ndNames[i]->activeSelf(), i == c);
       EXPECT_FLOAT_EQ(tabs->ndPages[i]->localPosition.x, (i - c) * 720.0f);
-      if (i < 4) EXPECT_FLOAT_EQ(tabs->ndLines[i]->localPosition.x, lines[i]);
+      if (i < 4) {
+        EXPECT_FLOAT_EQ(tabs->ndLines[i]->localPosition.x, lines[i]);
+      }
     }
   }
 

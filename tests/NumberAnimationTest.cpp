@@ -63,7 +63,9 @@ TEST_F(NumberAnimationTest, EndsOnTheFirstFrameAtOrPastItsTimeShowingExactlyTheE
     });
     while (ends == 0 && e.NowMicros() < 1000000) {
       e.Step(c.frame);
-      if (ends == 0) EXPECT_NE(label->text, "x13!") << "at " << e.NowMicros();
+      if (ends == 0) {
+        EXPECT_NE(label->text, "x13!") << "at " << e.NowMicros();
+      }
     }
     EXPECT_EQ(endedAt, c.endsAt);
     EXPECT_EQ(label->text, "x13!");

@@ -406,7 +406,9 @@ TEST_F(ResultDialog, SkipMarksTheLevelSkippedAndOpensTheNextOnlyAfterAWatchedVid
     EXPECT_EQ(Scene(), row.skipped ? "GameScene" : "Plain");
     EXPECT_EQ(GameMan::Instance()->currentLevel, row.skipped ? 5 : 1);
     EXPECT_EQ(continued, 0);
-    if (!row.skipped) EXPECT_TRUE(Open(dlg));
+    if (!row.skipped) {
+      EXPECT_TRUE(Open(dlg));
+    }
     EXPECT_EQ(Banner(), !row.skipped && row.adsReady);
   }
 }

@@ -67,7 +67,9 @@ TEST_F(StoreVideo, WatchedToTheEndPaysClosedEarlyPaysNothing) {
     }
     auto watched = Tracked("WatchRVSource");
     ASSERT_EQ(watched.size(), paid ? 1u : 0u);
-    if (paid) EXPECT_EQ(watched[0].params, (AnalyseManager::Params{{"name", "hint"}, {"game", "Corvale"}}));
+    if (paid) {
+      EXPECT_EQ(watched[0].params, (AnalyseManager::Params{{"name", "hint"}, {"game", "Corvale"}}));
+    }
     // The ads manager and the store each count a paid video.
     EXPECT_EQ(PlayerMan::Instance()->player.rewardedAdCount, paid ? 2 : 0);
 
@@ -147,7 +149,9 @@ TEST_F(StoreVideo, PayoutIsSettledHalfASecondAfterTheClose) {
     EXPECT_EQ(heard, row.answer);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(store->watchAdsAction);
-    if (*row.answer) EXPECT_FALSE(store->isRewarded);  // cleared after a payout
+    if (*row.answer) {  // cleared after a payout
+      EXPECT_FALSE(store->isRewarded);
+    }
     store->OnShowVideoAdBegin();
   }
   EXPECT_EQ(Diamonds(), 0);  // handlers grant their own rewards

@@ -157,7 +157,7 @@ PropConfig* ConfigMan::GetPropItemConfig(ItemType type) {
 
 std::vector<StoreConfig>& ConfigMan::GetStoreItemConfigList() { return itemStoreConfigs; }
 
-std::vector<StoreConfig*> ConfigMan::GetDiamondsConfigList(const std::string& group) {
+std::vector<StoreConfig*> ConfigMan::GetDiamondsConfigList(const std::string& /*group*/) {
   std::vector<StoreConfig*> out;
   for (auto& s : storeConfigList)
     if (s.type == StoreType::Diamonds) out.push_back(&s);

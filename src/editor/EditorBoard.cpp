@@ -111,7 +111,7 @@ std::optional<InputScript::Board> EditorBoard::BoardOnScreen() const {
 
 void EditorBoard::Start() { started_ = true; }
 
-void EditorBoard::Update(float deltaSeconds) {
+void EditorBoard::Update(float /*deltaSeconds*/) {
   const bool open = !(DialogManager::HasInstance() && DialogManager::Instance()->HasDialog()) &&
                     (!acceptsTouches || acceptsTouches());
   if (!open) {

@@ -225,7 +225,7 @@ void EditorSize::Step(int by) {
   CheckSize();
 }
 
-void EditorSize::SetSize(int w, int h) {
+void EditorSize::SetSize(int w, int /*h*/) {
   for (int i = 0; i < Rows(); ++i)
     if (Row(i).first == w) {
       sizeId = i;

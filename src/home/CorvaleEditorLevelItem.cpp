@@ -153,7 +153,7 @@ void CorvaleEditorLevelItemComponent::RemoveClicked() {
   NoticeComponent::CreateAndPopYesNo(
       kRemoveQuestion, "Remove", "Cancel",
       [id, removed = onRemoved] {
-        HttpMan::Instance()->RemoveLevel(id, [removed](bool ok, const std::string& message) {
+        HttpMan::Instance()->RemoveLevel(id, [removed](bool ok, const std::string& /*message*/) {
           if (!ok) return;  // the level stays in the list
           NoticeComponent::CreateAndPopYes(kDeleteSuccess, [removed] {
             if (removed) removed();

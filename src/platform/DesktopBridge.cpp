@@ -241,7 +241,7 @@ void DesktopBridge::FacebookLogin() {
   NativeBridge::SendMessageToReceiver(NativeBridge::kReceiver, "onFacebookLoginResponse", Dump(answer));
 }
 
-void DesktopBridge::FacebookShare(const BridgeArgs& args) {
+void DesktopBridge::FacebookShare(const BridgeArgs& /*args*/) {
   Json answer{{"success", false}, {"message", kNoSocialNetwork}};
   if (TestAccount()) {
     answer = Json{{"success", true}, {"message", ""}};

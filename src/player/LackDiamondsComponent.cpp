@@ -77,8 +77,9 @@ void LackDiamondsComponent::OnOkClicked() {
     if (!paid) return;  // the dialog stays open
     const int count = StoreMan::kWatchAdsDiamonds;
     GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "diamond"), "+" + std::to_string(count),
-                                   [self, count](bool) {
-                                     PlayerMan::Instance()->AddDiamonds(count, kVideoName, "", 0, true);
+                                   [self](bool) {
+                                     PlayerMan::Instance()->AddDiamonds(StoreMan::kWatchAdsDiamonds, kVideoName, "", 0,
+                                                                        true);
                                      if (rt::Node* view = self.Get())
                                        if (auto* dlg = view->GetComponent<LackDiamondsComponent>()) dlg->Close();
                                    });

@@ -342,7 +342,7 @@ int PlayerMan::GetDiamonds() const {
   return player.diamonds;
 }
 
-void PlayerMan::AddDiamonds(int diamonds, const std::string& reason, const std::string& buyItemName, int buyItemCount,
+void PlayerMan::AddDiamonds(int diamonds, const std::string& /*reason*/, const std::string& /*buyItemName*/, int /*buyItemCount*/,
                             bool hasAudio) {
   Ensure();
   if (diamonds > 0 && hasAudio) {

@@ -11,7 +11,7 @@ class Component {
   virtual ~Component() = default;
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update(float deltaSeconds) {}
+  virtual void Update(float /*deltaSeconds*/) {}
   virtual void OnDestroy() {}
 
   Node* node() const { return node_; }

@@ -23,9 +23,9 @@ class UIWheelHandler {
 class UIDragHandler {
  public:
   virtual ~UIDragHandler() = default;
-  virtual void OnBeginDrag(Vec2 screen) {}
-  virtual void OnDrag(Vec2 screen, Vec2 screenDelta) {}
-  virtual void OnEndDrag(Vec2 screen) {}
+  virtual void OnBeginDrag(Vec2 /*screen*/) {}
+  virtual void OnDrag(Vec2 /*screen*/, Vec2 /*screenDelta*/) {}
+  virtual void OnEndDrag(Vec2 /*screen*/) {}
 };
 
 // Routes touches to UI controls and answers whether a touch is over one.

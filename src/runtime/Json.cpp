@@ -14,8 +14,8 @@ class PathTracker {
  public:
   bool operator()(int, json::parse_event_t event, json& parsed) {
     switch (event) {
-      case json::parse_event_t::object_start: frames_.push_back({false}); break;
-      case json::parse_event_t::array_start: frames_.push_back({true}); break;
+      case json::parse_event_t::object_start: frames_.emplace_back().array = false; break;
+      case json::parse_event_t::array_start: frames_.emplace_back().array = true; break;
       case json::parse_event_t::key:
         if (!frames_.empty()) {
           frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : "";

@@ -391,14 +391,6 @@ bool Bounds(const DrawCommand& c, SDL_Rect* r) {
   }
 }
 
-void Unite(SDL_Rect* into, const SDL_Rect& r, bool* any) {
-  if (!*any) {
-    *into = r;
-    *any = true;
-    return;
-  }
-  SDL_UnionRect(into, &r, into);
-}
 }  // namespace
 
 // Where `now` differs from `was` among their first `end` commands, as a few parts of the target,
@@ -743,7 +735,7 @@ void Renderer::DrawSprite(const Sprite* sprite, Vec2 center, Vec2 size, float ro
       for (int v : {iw, ih, flip}) key_.append(reinterpret_cast<const char*>(&v), sizeof v);
       // SDL mirrors by way of an ARGB8888 picture of its own and scales a plain copy in the
       // source's format: the picture is made in the same one.
-      const Uint32 format = flip ? SDL_PIXELFORMAT_ARGB8888 : FormatOf(tex);
+      const Uint32 format = flip ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : FormatOf(tex);
       const PictureCache::Picture* pic = pictures_.Get(key_, iw, ih, format, {}, [&] {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(tex, 255, 255, 255);

@@ -22,7 +22,7 @@ class UIGraphic : public Component, public Fadeable {
   bool raycastTarget = true;
   float GetAlpha() const override { return color.a; }
   void SetAlpha(float a) override { color.a = a; }
-  virtual void Draw(Renderer& r, const UIDrawContext& ctx) {}
+  virtual void Draw(Renderer& /*r*/, const UIDrawContext& /*ctx*/) {}
 };
 
 class UIImage : public UIGraphic {

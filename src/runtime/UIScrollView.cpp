@@ -14,7 +14,6 @@ namespace {
 constexpr int64_t kVelocityWindowMicros = 100000;
 
 float& At(Vec2& v, int a) { return a == 0 ? v.x : v.y; }
-float At(const Vec2& v, int a) { return a == 0 ? v.x : v.y; }
 
 // Rectangle of `n` in the local units of `frame`'s node.
 Rect RectIn(const UIFrame& frame, const Node* n) {

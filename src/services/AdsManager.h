@@ -88,8 +88,8 @@ class AdsManager : public PersistentSingleton<AdsManager> {
 
   // Native ads are not served.
   bool IsShowNativeAd() { return false; }
-  void ShowNativeAd(const std::string& name, rt::Vec2 offset) {}
-  void RemoveNativeAd(const std::string& name) {}
+  void ShowNativeAd(const std::string& /*name*/, rt::Vec2 /*offset*/) {}
+  void RemoveNativeAd(const std::string& /*name*/) {}
   bool IsShowBannerAds() { return false; }
 
   // Mediation callbacks.

@@ -16,7 +16,7 @@ struct Node {
   std::shared_ptr<Node> parent;
 };
 
-inline bool Reachable(const rules::PassGrid& grid, int ax, int ay, int bx, int by) {
+inline bool Reachable(const rules::PassGrid& grid, int /*ax*/, int ay, int bx, int by) {
   if (bx < 0 || by < 0 || bx >= rules::kBoardSize || by >= rules::kBoardSize) return false;
   const int v = grid[rules::PaddedIndex(bx, by)];
   if (v == rules::kFree) return true;

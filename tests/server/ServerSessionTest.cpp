@@ -89,7 +89,9 @@ TEST_F(ServerSessionTest, SignatureEdgeCases) {
   for (const Case& c : cases) {
     Reply r = client.Post(c.url, c.body);
     EXPECT_EQ(r.Errno(), c.err) << c.what << ": " << r.body;
-    if (c.err) EXPECT_FALSE(r.json["errmsg"].get<std::string>().empty()) << c.what;
+    if (c.err) {
+      EXPECT_FALSE(r.json["errmsg"].get<std::string>().empty()) << c.what;
+    }
   }
 }
 
