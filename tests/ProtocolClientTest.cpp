@@ -1,16 +1,13 @@
 // The game-server client against a loopback peer that records what it receives and answers
 // canned replies: bodies and addresses as sent, signatures, login, failures, broken replies.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +20,7 @@
 #include "flow/LevelType.h"
 #include "helpers/FreshWorld.h"
 #include "helpers/GameBinary.h"
+#include "helpers/LiveServer.h"
 #include "helpers/RecordingBridge.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -461,46 +459,23 @@ TEST_F(ProtocolClientTest, ANetworkFailureIsReportedAsOne) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
-// The same client against the real game server, when it is built beside the game.
+// The same client against the real game server.
 class ProtocolClientServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path bin = std::filesystem::path(CORVALE_GAME_BIN).parent_path() / "corvale-server";
-    if (!std::filesystem::exists(bin)) GTEST_SKIP() << "no " << bin;
     ASSERT_TRUE(world.Open());
     setenv("NO_PROXY", "127.0.0.1", 1);
     rt::Http::CancelAll();
-    const std::string err = (world.dir / "server.err").string();
-    std::vector<std::string> args = {bin.string(), "--port", "0", "--data-dir", (world.dir / "server").string(),
-                                     "--app-secret", kAppSecret, "--moderator", "1", "--count-limit", "0"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string port;
-    for (auto until = std::chrono::steady_clock::now() + 20s; port.empty() && std::chrono::steady_clock::now() < until;) {
-      std::string text = ReadFile(err);
-      size_t at = text.find("listening on 127.0.0.1:");
-      if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-        port = text.substr(at + 23, text.find('\n', at) - at - 23);
-      std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_FALSE(port.empty()) << ReadFile(err);
+    server = std::make_unique<LiveServer>(world.dir / "server",
+                                          std::vector<std::string>{"--app-secret", kAppSecret, "--moderator", "1"});
+    ASSERT_GT(server->port(), 0) << server->Stderr();
     ConfigMan::Instance()->serverConfig.release = {"http://192.0.2.1", "1", kAppSecret};
     AppConstant::ServerUrlOverride = "http://127.0.0.1";
-    AppConstant::ServerPortOverride = port;
+    AppConstant::ServerPortOverride = std::to_string(server->port());
   }
   void TearDown() override {
     rt::Http::CancelAll();
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
+    server.reset();
     AppConstant::ServerUrlOverride.clear();
     AppConstant::ServerPortOverride.clear();
     if (rt::Engine::Exists()) world.Close();
@@ -546,7 +521,7 @@ class ProtocolClientServerTest : public ::testing::Test {
   }
 
   FreshWorld world;
-  pid_t pid = -1;
+  std::unique_ptr<LiveServer> server;
 };
 
 TEST_F(ProtocolClientServerTest, ALevelGoesUpIsReviewedListedCountedAndRemoved) {

@@ -2,13 +2,10 @@
 // The real corvale-server on a free loopback port for the game's own tests, and a few direct
 // requests that put players and levels on it as other phones would.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +13,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "SpawnedServer.h"
 #include "services/Utils.h"
 
 class LiveServer {
@@ -28,75 +26,27 @@ class LiveServer {
     std::filesystem::create_directories(dataDir_);
     Start(std::move(extra));
   }
-  ~LiveServer() { Stop(); }
   LiveServer(const LiveServer&) = delete;
   LiveServer& operator=(const LiveServer&) = delete;
 
   // Starts it (again, on its data folder); port() is 0 when it did not come up.
   void Start(std::vector<std::string> extra) {
-    Stop();
-    port_ = 0;
-    {
-      std::lock_guard lock(mutex_);
-      err_.clear();
-    }
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_.string(),
-                                       "--count-limit", "0"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    fd_ = fds[0];
-    reader_ = std::thread([this] {
-      char buf[4096];
-      for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) {
-        std::lock_guard lock(mutex_);
-        err_.append(buf, static_cast<size_t>(n));
-      }
-    });
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         port_ == 0 && std::chrono::steady_clock::now() < until;) {
-      {
-        std::lock_guard lock(mutex_);
-        auto at = err_.find("listening on 127.0.0.1:");
-        if (at != std::string::npos && err_.find('\n', at) != std::string::npos) port_ = std::stoi(err_.substr(at + 23));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_.string(),
+                                     "--count-limit", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    process_.Start(std::move(args));
   }
-  void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    if (reader_.joinable()) reader_.join();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  void Stop() { process_.Stop(); }
 
   // Holds the process still (connections still open; answers wait), and lets it go on.
-  void Pause() { ::kill(pid_, SIGSTOP); }
-  void Resume() { ::kill(pid_, SIGCONT); }
+  void Pause() { process_.Signal(SIGSTOP); }
+  void Resume() { process_.Signal(SIGCONT); }
 
-  int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return process_.port(); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  std::string Stderr() {
-    std::lock_guard lock(mutex_);
-    return err_;
-  }
+  std::string Stderr() { return process_.Stderr(); }
+
   // Requests the server has answered on this path so far (its log has one line each, written
   // just after the answer: so the log is read once it has been still for a moment).
   int Count(const std::string& path) {
@@ -119,7 +69,7 @@ class LiveServer {
     std::string token, secret;
   };
   nlohmann::json Post(const std::string& path, const nlohmann::json& body, const Player* signer = nullptr) {
-    httplib::Client http("127.0.0.1", port_);
+    httplib::Client http("127.0.0.1", port());
     std::string text = body.dump();
     std::string target = path;
     if (signer) target += "?checksum=" + Utils::GetSha1Signature(text + signer->secret);
@@ -174,10 +124,5 @@ class LiveServer {
 
  private:
   std::filesystem::path dataDir_;
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::string err_;
+  SpawnedServer process_;
 };

@@ -1,16 +1,12 @@
 #pragma once
 // Starts the real corvale-server on a free loopback port and talks to it over HTTP.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Crypto.h"
+#include "helpers/SpawnedServer.h"
 
 namespace servertest {
 
@@ -34,88 +31,24 @@ inline std::string TempDir(const std::string& name) {
 inline const std::string kAppSecret = "test-app-secret";
 
 // One corvale-server process; its stderr is collected while it runs.
-class ServerProcess {
+class ServerProcess : public SpawnedServer {
  public:
   ServerProcess(std::string dataDir, std::vector<std::string> extra = {}) : dataDir_(std::move(dataDir)) {
     Start(std::move(extra));
   }
-  ~ServerProcess() {
-    if (pid_ > 0) Signal(SIGKILL);
-    Wait();
-  }
+  ~ServerProcess() { Signal(SIGKILL); }
 
   void Start(std::vector<std::string> extra) {
-    port_ = 0;
-    {
-      std::lock_guard lock(mutex_);
-      err_.clear();
-    }
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_,
-                                       "--app-secret", kAppSecret};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    fd_ = fds[0];
-    reader_ = std::thread([this] {
-      char buf[4096];
-      for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) {
-        std::lock_guard lock(mutex_);
-        err_.append(buf, static_cast<size_t>(n));
-      }
-    });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (port_ == 0 && std::chrono::steady_clock::now() < until) {
-      {
-        std::lock_guard lock(mutex_);
-        auto at = err_.find("listening on 127.0.0.1:");
-        if (at != std::string::npos && err_.find('\n', at) != std::string::npos)
-          port_ = std::stoi(err_.substr(at + 23));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GT(port_, 0) << Stderr();
+    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_,
+                                     "--app-secret", kAppSecret};
+    args.insert(args.end(), extra.begin(), extra.end());
+    SpawnedServer::Start(std::move(args));
+    ASSERT_GT(port(), 0) << Stderr();
   }
-
-  void Signal(int sig) { ::kill(pid_, sig); }
-  // The exit status after a signal or an end of its own: the code, or 128 + the signal.
-  int Wait() {
-    int status = 0;
-    if (pid_ > 0) {
-      ::waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-    if (reader_.joinable()) reader_.join();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string Stderr() {
-    std::lock_guard lock(mutex_);
-    return err_;
-  }
-  int port() const { return port_; }
   const std::string& dataDir() const { return dataDir_; }
 
  private:
   std::string dataDir_;
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::string err_;
 };
 
 struct Reply {
