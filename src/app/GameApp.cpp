@@ -10,6 +10,7 @@
 #include "board/LevelChecker.h"
 #include "config/ConfigMan.h"
 #include "board/LevelFile.h"
+#include "config/GamePrefix.h"
 #include "home/CorvaleEditorLevelScene.h"
 #include "home/CorvaleMyLevelScene.h"
 #include "editor/EditorScenes.h"
@@ -45,7 +46,7 @@ bool GameApp::Start(const Options& options) {
   rt::Engine& engine = rt::Engine::Get();
   // Beside the game in a wider window the meadow goes on, darker.
   engine.sideFill.color = rt::Color::Rgb(95, 156, 74);
-  engine.sideFill.tile = rt::Resources::GetSprite("Corvale/UI", "side_fill");
+  engine.sideFill.tile = rt::Resources::GetSprite(kUIAtlas, "side_fill");
   engine.sideFill.tileSize = 256;
   KeyboardShortcuts::Install();
   if (options.scene.empty() || options.scene == LoadingScene::kSceneName) {

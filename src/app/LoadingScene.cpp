@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/GamePrefix.h"
 #include "flow/GameMan.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "runtime/Engine.h"
@@ -24,7 +25,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kBackground = Color::Rgb(126, 196, 104);
 const Color kDarkInk = Color::Rgb(40, 70, 30);
 
@@ -32,10 +32,10 @@ void Step(const char* call) { LogInfo(std::string("startup: ") + call); }
 
 // A rounded track with a filled bar inside; returns the bar.
 UIImage* ProgressBar(Node* parent, Vec2 pos, Vec2 size) {
-  UIImage* track = ui::Sliced(parent, "progressTrack", kUI, "panel_dark", ui::kCenter, pos, size);
+  UIImage* track = ui::Sliced(parent, "progressTrack", kUIAtlas, "panel_dark", ui::kCenter, pos, size);
   track->color.a = 0.55f;
   track->raycastTarget = false;
-  UIImage* bar = ui::Image(track->node(), "progress", kUI, "white", ui::kCenter, {0, 0}, {size.x - 12, size.y - 12});
+  UIImage* bar = ui::Image(track->node(), "progress", kUIAtlas, "white", ui::kCenter, {0, 0}, {size.x - 12, size.y - 12});
   bar->type = UIImage::Type::FilledHorizontal;
   bar->fillAmount = 0;
   bar->color = Color::Rgb(255, 214, 92);
@@ -47,7 +47,7 @@ UIImage* ProgressBar(Node* parent, Vec2 pos, Vec2 size) {
 UIImage* BuildLoadingScreen(const std::string& caption) {
   ui::MakeCamera("Main Camera", kBackground);
   Node* canvas = ui::MakeCanvas("Canvas");
-  ui::NativeImage(canvas, "logo", kUI, "logo", ui::kCenter, {0, 200}, 1.25f)->raycastTarget = false;
+  ui::NativeImage(canvas, "logo", kUIAtlas, "logo", ui::kCenter, {0, 200}, 1.25f)->raycastTarget = false;
   UIText* title = ui::Text(canvas, "lblTitle", "Corvale", 104, Color::Rgb(255, 255, 255), ui::kCenter, {0, -80},
                            {640, 140});
   title->bold = true;

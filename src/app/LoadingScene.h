@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/GamePrefix.h"
 #include "runtime/Component.h"
 
 namespace rt {
@@ -51,7 +52,7 @@ class LoadingResourcesScene : public rt::Component {
 
   rt::UIImage* progress = nullptr;
   // What the background load reads before the scene opens, one per frame.
-  std::vector<std::string> atlases = {"Corvale/SquareUI", "Corvale/UI", "Corvale/SkinsUI"};
+  std::vector<std::string> atlases = {kSquareAtlas, kUIAtlas, kSkinsAtlas};
 
   void Start() override;
   void Update(float deltaSeconds) override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "config/ElementDetailConfig.h"
+#include "config/GamePrefix.h"
 #include "config/LevelConfig.h"
 #include "runtime/Component.h"
 
@@ -12,7 +13,7 @@ class UIImage;
 // The component on every element's view: its records and its state during a run.
 class ElementView : public rt::Component {
  public:
-  static constexpr const char* kAtlas = "Corvale/SquareUI";
+  static constexpr const char* kAtlas = kSquareAtlas;
 
   rt::SpriteRenderer* sprite = nullptr;  // the picture on the board
   rt::UIImage* image = nullptr;          // the picture in level previews

@@ -5,6 +5,7 @@
 #include "board/ElementView.h"
 #include "board/GuidePath.h"
 #include "board/WormGameScene.h"
+#include "config/GamePrefix.h"
 #include "flow/ReviewView.h"
 #include "runtime/Camera.h"
 #include "runtime/Engine.h"
@@ -14,7 +15,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kInk = Color::Rgb(255, 255, 255);
 const Color kDarkInk = Color::Rgb(52, 74, 38);
 
@@ -28,10 +28,10 @@ UIText* Label(Node* parent, const std::string& name, const std::string& text, fl
 // A coloured button with an icon and a caption under it.
 UIButton* IconLabelButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
                           const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick) {
-  UIButton* b = ui::Button(parent, name, kUI, face, "", anchor, pos, size, std::move(onClick));
+  UIButton* b = ui::Button(parent, name, kUIAtlas, face, "", anchor, pos, size, std::move(onClick));
   float iconSize = size.y * 0.56f;
   float iconY = caption.empty() ? 2 : 12;
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {0, iconY}, {iconSize, iconSize});
+  UIImage* img = ui::Image(b->node(), "icon", kUIAtlas, icon, ui::kCenter, {0, iconY}, {iconSize, iconSize});
   img->preserveAspect = true;
   img->raycastTarget = false;
   if (!caption.empty()) {
@@ -58,7 +58,7 @@ UIText* Outlined(UIText* t, float width = 2) {
 
 // A dark rounded plate behind small texts over the grass.
 Node* Plate(Node* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  UIImage* plate = ui::Sliced(parent, name, kUI, "panel_dark", anchor, pos, size);
+  UIImage* plate = ui::Sliced(parent, name, kUIAtlas, "panel_dark", anchor, pos, size);
   plate->color = Color(1, 1, 1, 0.55f);
   plate->raycastTarget = false;
   return plate->node();
@@ -110,15 +110,15 @@ void BuildGameScene() {
   Node* canvas = ui::MakeCanvas("Canvas");
 
   // Top bar: home and skins on the left, the level in the middle, retry on the right.
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
+  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
   bar->raycastTarget = true;
   scene->lblLevel = Outlined(Label(bar->node(), "lblLevel", "Level", 46, kInk, ui::kCenter, {0, 4}, {320, 70}), 3);
   scene->ndLeftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(scene->ndLeftTop, "OnHomeClicked", kUI, "icon_home", ui::kLeft, {56, 2}, {84, 84},
+  ui::IconButton(scene->ndLeftTop, "OnHomeClicked", kUIAtlas, "icon_home", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->OnHomeClicked(); });
-  ui::IconButton(scene->ndLeftTop, "SkinClicked", kUI, "icon_skin", ui::kLeft, {150, 2}, {84, 84},
+  ui::IconButton(scene->ndLeftTop, "SkinClicked", kUIAtlas, "icon_skin", ui::kLeft, {150, 2}, {84, 84},
                  [scene] { scene->SkinClicked(); });
-  UIButton* retry = ui::IconButton(bar->node(), "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
+  UIButton* retry = ui::IconButton(bar->node(), "RetryClicked", kUIAtlas, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
                                    [scene] { scene->RetryClicked(); });
   // The lower edge of the top UI (bar and counter); the tips sit between it and the top fence.
   scene->board.ndTopUIHint = ui::Rect(canvas, "ndTopUIHint", ui::kTop, {0, -(kBarHeight + 84)}, {10, 10});
@@ -138,11 +138,11 @@ void BuildGameScene() {
       IconLabelButton(bottom, "btnUndo", "btn_orange", "icon_undo", "Undo", ui::kCenter, {-kSideButtonX, 0},
                       {150, kButtonHeight}, [scene] { scene->stakes.OnUndoClicked(); });
   Node* undoNode = scene->stakes.btnUndo->node();
-  UIImage* badge = ui::Image(undoNode, "ndUndoCount", kUI, "badge", ui::kTopRight, {-8, -8}, {40, 40});
+  UIImage* badge = ui::Image(undoNode, "ndUndoCount", kUIAtlas, "badge", ui::kTopRight, {-8, -8}, {40, 40});
   badge->raycastTarget = false;
   scene->stakes.ndUndoCount = badge->node();
   scene->stakes.lblUndoCount = Label(badge->node(), "lblUndoCount", "5", 24, kInk, ui::kCenter, {0, 1}, {36, 32});
-  UIImage* video = ui::Image(undoNode, "sprUndoWatchAds", kUI, "video", ui::kTopRight, {-8, -8}, {44, 44});
+  UIImage* video = ui::Image(undoNode, "sprUndoWatchAds", kUIAtlas, "video", ui::kTopRight, {-8, -8}, {44, 44});
   video->raycastTarget = false;
   scene->stakes.sprUndoWatchAds = video->node();
 
@@ -158,7 +158,7 @@ void BuildGameScene() {
   UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint",
                                    ui::kBottom, {kSideButtonX, kBottomHeight / 2}, {150, kButtonHeight},
                                    [scene] { scene->stakes.OnHintClicked(); });
-  UIImage* hintVideo = ui::Image(hint->node(), "video", kUI, "video", ui::kTopRight, {-8, -8}, {44, 44});
+  UIImage* hintVideo = ui::Image(hint->node(), "video", kUIAtlas, "video", ui::kTopRight, {-8, -8}, {44, 44});
   hintVideo->raycastTarget = false;
   scene->stakes.ndHintButton = hint->node();
 
@@ -167,14 +167,14 @@ void BuildGameScene() {
   Node* editor = ui::Fill(canvas, "ndEditor");
   scene->ndEditor = editor;
   Node* row = ui::Rect(editor, "ndEditorRow", ui::kTop, {0, -(kBarHeight + 46)}, {700, 72});
-  ui::IconButton(row, "BackClicked", kUI, "icon_back", ui::kLeft, {40, 0}, {68, 68}, [scene] { scene->BackClicked(); });
+  ui::IconButton(row, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {40, 0}, {68, 68}, [scene] { scene->BackClicked(); });
   Node* info = Plate(row, "ndEditorInfo", ui::kCenter, {-40, 0}, {330, 68});
   scene->lblLevel2 = Outlined(Label(info, "lblLevel2", "Level", 24, kInk, ui::kTop, {0, -18}, {300, 28}));
   scene->stakes.lblWoodEditorCount =
       Outlined(Label(info, "lblWoodEditorCount", "Wood Count: X0", 24, kInk, ui::kBottom, {0, 18}, {300, 28}));
-  ui::Button(row, "OnSaveClicked", kUI, "btn_orange", "Save", ui::kRight, {-170, 0}, {120, 64},
+  ui::Button(row, "OnSaveClicked", kUIAtlas, "btn_orange", "Save", ui::kRight, {-170, 0}, {120, 64},
              [scene] { scene->OnSaveClicked(); });
-  ui::IconButton(row, "OnNextClicked", kUI, "icon_next", ui::kRight, {-40, 0}, {68, 68},
+  ui::IconButton(row, "OnNextClicked", kUIAtlas, "icon_next", ui::kRight, {-40, 0}, {68, 68},
                  [scene] { scene->OnNextClicked(); });
 
   // The moderator's overlay, with its own home and retry in place of the player's.

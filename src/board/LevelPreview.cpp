@@ -5,13 +5,13 @@
 #include "board/BoardView.h"
 #include "board/LevelsMan.h"
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/UIBuild.h"
 
 namespace {
 using namespace rt;
 
-constexpr const char* kSquareUI = "Corvale/SquareUI";
 
 // The cells a level uses: its elements' footprints with a cell of floor around them, on the board.
 struct CellBox {
@@ -42,7 +42,7 @@ void BuildLevelPreview(Node* holder, const LevelConfig& level, float previewHeig
     for (int x = used.x0; x <= used.x1; ++x) {
       // Under each cell's elements, as the preview places them.
       Vec2 p = levels->GetBrickPos(x, y);
-      UIImage* tile = ui::Image(floor, "cell", kSquareUI, (x + y) % 2 ? "cell_dark" : "cell_light", ui::kCenter, p,
+      UIImage* tile = ui::Image(floor, "cell", kSquareAtlas, (x + y) % 2 ? "cell_dark" : "cell_light", ui::kCenter, p,
                                 {cell.x + 1.5f, cell.y + 1.5f});
       tile->raycastTarget = false;
     }

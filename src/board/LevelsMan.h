@@ -2,6 +2,7 @@
 #include <string>
 
 #include "config/ElementDetailConfig.h"
+#include "config/GamePrefix.h"
 #include "config/LevelConfig.h"
 #include "runtime/Math.h"
 #include "runtime/PersistentSingleton.h"
@@ -14,7 +15,7 @@ class Node;
 // Small read-only pictures of levels for the level lists, built from UI images.
 class LevelsMan : public PersistentSingleton<LevelsMan> {
  public:
-  static constexpr const char* kLevelItemTemplate = "Corvale/Prefabs/Element/LevelItem";
+  static constexpr const char* kLevelItemTemplate = CORVALE_GAME_PREFIX "Prefabs/Element/LevelItem";
 
   // Registers the preview element template (once per process).
   static void RegisterTemplates();

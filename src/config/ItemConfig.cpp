@@ -3,9 +3,9 @@
 #include "config/GamePrefix.h"
 
 const rt::Sprite* ItemConfig::GetSprite() const {
-  return rt::Resources::GetSprite(std::string(kGamePrefix) + atlas, image);
+  return rt::Resources::GetSprite(GamePath(atlas), image);
 }
 
 const rt::Sprite* PropConfig::GetSprite() const {
-  return rt::Resources::GetSprite(std::string(kGamePrefix) + "UI", image);
+  return rt::Resources::GetSprite(kUIAtlas, image);
 }

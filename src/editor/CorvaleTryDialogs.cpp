@@ -1,5 +1,6 @@
 #include "editor/CorvaleTryDialogs.h"
 
+#include "config/GamePrefix.h"
 #include "editor/EditorWidgets.h"
 #include "flow/LevelMan.h"
 #include "runtime/Localization.h"
@@ -23,7 +24,7 @@ Node* Panel(Node* root, const std::string& title, Color titleColor, const std::s
   UIImage* frame = ui::Sliced(panel, "ndPicture", kUI, "panel_dark", ui::kTop, {0, -200}, {180, 150});
   frame->color.a = 0.25f;
   frame->raycastTarget = false;
-  UIImage* pic = ui::Image(frame->node(), "picture", "Corvale/SquareUI", picture, ui::kCenter, {0, 0}, {120, 120});
+  UIImage* pic = ui::Image(frame->node(), "picture", kSquareAtlas, picture, ui::kCenter, {0, 0}, {120, 120});
   pic->preserveAspect = true;
   pic->raycastTarget = false;
   return panel;
@@ -83,7 +84,7 @@ Node* BuildTryFailView(Node* parent) {
 // ---- Try won ------------------------------------------------------------------------------------
 
 void CorvaleTrySuccessComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildTryWinView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildTryWinView);
 }
 
 CorvaleTrySuccessComponent* CorvaleTrySuccessComponent::CreateAndPop(const std::string& content, bool canUpload,
@@ -129,7 +130,7 @@ void CorvaleTrySuccessComponent::OnCloseClicked() {
 // ---- Try lost -----------------------------------------------------------------------------------
 
 void CorvaleTryFailComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildTryFailView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildTryFailView);
 }
 
 CorvaleTryFailComponent* CorvaleTryFailComponent::CreateAndPop(std::function<void()> retryAction,

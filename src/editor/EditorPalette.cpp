@@ -6,6 +6,7 @@
 
 #include "board/ElementView.h"
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "editor/EditorBoard.h"
 #include "runtime/Engine.h"
 #include "runtime/Input.h"
@@ -17,17 +18,16 @@
 
 namespace {
 using namespace rt;
-const std::string kUI = std::string(kGamePrefix) + "UI";
 
 // A palette button: a light tile with the picture, an orange frame behind it while selected.
 Node* Tile(Node* parent, const std::string& name, Vec2 pos, float cell, std::function<void()> onClick,
            Node** selectedFrame) {
   Node* root = ui::Rect(parent, name, ui::kCenter, pos, {cell - 4, cell - 4});
-  UIImage* frame = ui::Sliced(root, "ndSelected", kUI, "btn_orange", ui::kCenter, {0, 0}, {cell - 2, cell - 2});
+  UIImage* frame = ui::Sliced(root, "ndSelected", kUIAtlas, "btn_orange", ui::kCenter, {0, 0}, {cell - 2, cell - 2});
   frame->raycastTarget = false;
   frame->node()->SetActive(false);
   *selectedFrame = frame->node();
-  UIButton* b = ui::Button(root, "button", kUI, "panel", "", ui::kCenter, {0, 0}, {cell - 14, cell - 14},
+  UIButton* b = ui::Button(root, "button", kUIAtlas, "panel", "", ui::kCenter, {0, 0}, {cell - 14, cell - 14},
                            std::move(onClick));
   b->node()->name = name;
   return b->node();
@@ -150,7 +150,7 @@ EditorPickBrick* EditorPickBrick::Build(Node* parent, Vec2 pos, int columns, flo
   if (eraser) {
     Node* selected = nullptr;
     Node* b = Tile(root, "OnEraserClicked", place(slot++), cell, [pick] { pick->OnEraserClicked(); }, &selected);
-    UIImage* icon = ui::Image(b, "icon", kUI, "icon_eraser", ui::kCenter, {0, 0}, {cell - 30, cell - 30});
+    UIImage* icon = ui::Image(b, "icon", kUIAtlas, "icon_eraser", ui::kCenter, {0, 0}, {cell - 30, cell - 30});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     pick->ndEraser = b->parent();

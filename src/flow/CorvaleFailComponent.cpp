@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/ConfigTypes.h"
+#include "config/GamePrefix.h"
 #include "flow/GameMan.h"
 #include "player/DiamondsComponent.h"
 #include "player/PlayerMan.h"
@@ -24,7 +25,6 @@ constexpr Color kLossRed = Color::Rgb(196, 72, 52);
 constexpr Color kWhite = Color::Rgb(255, 255, 255);
 constexpr Color kFrameTint = Color::Rgb(246, 226, 190);
 constexpr float kPanelW = 640, kPanelH = 880;
-const std::string kUI = std::string(kGamePrefix) + "UI";
 
 UIText* Caption(Node* parent, const std::string& name, const std::string& text, float size, Vec2 pos, Vec2 box) {
   UIText* t = ui::Text(parent, name, text, size, kWhite, ui::kCenter, pos, box);
@@ -50,20 +50,20 @@ Node* BuildFailView(Node* parent) {
   // Opaque: the scene's own counters sit right below it.
   if (UIImage* plate = counter ? counter->node()->GetComponent<UIImage>() : nullptr) plate->color.a = 1;
 
-  Node* panel = ui::Sliced(root, "bg", kUI, "panel", ui::kCenter, {0, -30}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, -30}, {kPanelW, kPanelH})->node();
   UIText* level = ui::Text(panel, "lblLevel", "", 34, kSoftInk, ui::kTop, {0, -58}, {440, 46});
   level->bold = true;
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("fail_title"), 58, kLossRed, ui::kTop, {0, -116},
                            {kPanelW - 200, 76});
   title->bold = true;
-  ui::IconButton(panel, "OnCloseClicked", kUI, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
                  [dlg] { dlg->OnCloseClicked(); });
 
   // The wolf that got through, in the player's wolf skin.
-  UIImage* frame = ui::Sliced(panel, "ndWolf", kUI, "panel", ui::kTop, {0, -258}, {200, 180});
+  UIImage* frame = ui::Sliced(panel, "ndWolf", kUIAtlas, "panel", ui::kTop, {0, -258}, {200, 180});
   frame->color = kFrameTint;
   frame->raycastTarget = false;
-  UIImage* wolf = Icon(frame->node(), "spWolf", std::string(kGamePrefix) + "SkinsUI", "wolf_skin_1", ui::kCenter,
+  UIImage* wolf = Icon(frame->node(), "spWolf", kSkinsAtlas, "wolf_skin_1", ui::kCenter,
                        {0, 0}, 150);
   Utils::UpdateSkin(wolf, PlayerMan::Instance()->GetCurrentSkinId(ItemType::EGG_SKIN), ItemType::EGG_SKIN);
 
@@ -71,23 +71,23 @@ Node* BuildFailView(Node* parent) {
                           {kPanelW - 100, 90});
   info->wrap = true;
 
-  UIButton* video = ui::Button(panel, "WatchAdsClaimClicked", kUI, "btn_orange", "", ui::kBottom, {0, 352},
+  UIButton* video = ui::Button(panel, "WatchAdsClaimClicked", kUIAtlas, "btn_orange", "", ui::kBottom, {0, 352},
                                {470, 104}, [dlg] { dlg->WatchAdsClaimClicked(); });
-  Icon(video->node(), "video", kUI, "video", ui::kLeft, {62, 2}, 60);
+  Icon(video->node(), "video", kUIAtlas, "video", ui::kLeft, {62, 2}, 60);
   UIText* caption = Caption(video->node(), "lblWatchAdsDiamondsText", "", 40, {36, 4}, {330, 62});
 
-  UIButton* skip = ui::Button(panel, "OnSkipClicked", kUI, "btn_blue", "", ui::kBottom, {0, 230}, {470, 104},
+  UIButton* skip = ui::Button(panel, "OnSkipClicked", kUIAtlas, "btn_blue", "", ui::kBottom, {0, 230}, {470, 104},
                               [dlg] { dlg->OnSkipClicked(); });
-  Icon(skip->node(), "video", kUI, "video", ui::kLeft, {62, 2}, 60);
+  Icon(skip->node(), "video", kUIAtlas, "video", ui::kLeft, {62, 2}, 60);
   Caption(skip->node(), "Text", Localization::Get("result_skip"), 40, {36, 4}, {330, 62});
 
-  UIButton* home = ui::Button(panel, "HomeClicked", kUI, "btn_blue", "", ui::kBottom, {-176, 100}, {124, 112},
+  UIButton* home = ui::Button(panel, "HomeClicked", kUIAtlas, "btn_blue", "", ui::kBottom, {-176, 100}, {124, 112},
                               [dlg] { dlg->HomeClicked(); });
-  Icon(home->node(), "icon", kUI, "icon_home", ui::kCenter, {0, 4}, 70);
-  UIButton* retry = ui::Button(panel, "OnRestartClicked", kUI, "btn_green", "", ui::kBottom, {70, 100}, {320, 112},
+  Icon(home->node(), "icon", kUIAtlas, "icon_home", ui::kCenter, {0, 4}, 70);
+  UIButton* retry = ui::Button(panel, "OnRestartClicked", kUIAtlas, "btn_green", "", ui::kBottom, {70, 100}, {320, 112},
                                [dlg] { dlg->OnRestartClicked(); });
   Caption(retry->node(), "Text", Localization::Get("result_retry"), 46, {-22, 4}, {200, 70});
-  Icon(retry->node(), "icon", kUI, "icon_retry", ui::kRight, {-52, 4}, 60);
+  Icon(retry->node(), "icon", kUIAtlas, "icon_retry", ui::kRight, {-52, 4}, 60);
 
   dlg->lblLevel = level;
   dlg->lblWatchAdsDiamondsText = caption;
@@ -97,7 +97,7 @@ Node* BuildFailView(Node* parent) {
 }  // namespace
 
 void CorvaleFailComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildFailView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildFailView);
   CorvaleSuccessComponent::RegisterTemplate();
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "flow/CorvaleSuccessComponent.h"
 #include "services/DialogComponent.h"
 
@@ -25,7 +26,7 @@ class CorvaleFailComponent : public DialogComponent {
   rt::UIText* lblWatchAdsDiamondsText = nullptr;
   rt::UIText* lblLevel = nullptr;
   rt::Node* endEffect = nullptr;
-  std::string diamondTemplate = std::string(kGamePrefix) + CorvaleSuccessComponent::kDiamondPath;
+  std::string diamondTemplate = GamePath(CorvaleSuccessComponent::kDiamondPath);
 
   // Opens the dialog for a lost level; restart runs after the restart button closes it.
   static CorvaleFailComponent* CreateAndPop(int levelId, std::function<void()> restart);

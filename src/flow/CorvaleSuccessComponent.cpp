@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ConfigTypes.h"
+#include "config/GamePrefix.h"
 #include "flow/GameMan.h"
 #include "player/CoinsManager.h"
 #include "player/CorvaleMultiAnim.h"
@@ -26,7 +27,6 @@ constexpr Color kSoftInk = Color::Rgb(120, 96, 80);
 constexpr Color kWhite = Color::Rgb(255, 255, 255);
 constexpr Color kFrameTint = Color::Rgb(246, 226, 190);
 constexpr float kPanelW = 640, kPanelH = 840;
-const std::string kUI = std::string(kGamePrefix) + "UI";
 
 UIText* Caption(Node* parent, const std::string& name, const std::string& text, float size, Vec2 anchor, Vec2 pos,
                 Vec2 box) {
@@ -38,7 +38,7 @@ UIText* Caption(Node* parent, const std::string& name, const std::string& text, 
 }
 
 UIImage* Icon(Node* parent, const std::string& name, const std::string& sprite, Vec2 anchor, Vec2 pos, float side) {
-  UIImage* img = ui::Image(parent, name, kUI, sprite, anchor, pos, {side, side});
+  UIImage* img = ui::Image(parent, name, kUIAtlas, sprite, anchor, pos, {side, side});
   img->preserveAspect = true;
   img->raycastTarget = false;
   return img;
@@ -74,13 +74,13 @@ Node* BuildSuccessView(Node* parent) {
   // Opaque: the scene's own counters sit right below it.
   if (UIImage* plate = counter ? counter->node()->GetComponent<UIImage>() : nullptr) plate->color.a = 1;
 
-  Node* panel = ui::Sliced(root, "bg", kUI, "panel", ui::kCenter, {0, -30}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, -30}, {kPanelW, kPanelH})->node();
   UIText* level = ui::Text(panel, "lblLevel", "", 34, kSoftInk, ui::kTop, {0, -58}, {440, 46});
   level->bold = true;
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("success_title"), 58, kInk, ui::kTop, {0, -116},
                            {kPanelW - 200, 76});
   title->bold = true;
-  ui::IconButton(panel, "OnCloseClicked", kUI, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-50, -50}, {68, 68},
                  [dlg] { dlg->OnCloseClicked(); });
 
   Node* stars = ui::Rect(panel, "ndStars", ui::kTop, {0, -236}, {400, 130});
@@ -88,7 +88,7 @@ Node* BuildSuccessView(Node* parent) {
   Icon(stars, "star2", "icon_star", ui::kCenter, {0, 6}, 128);
   Icon(stars, "star3", "icon_star", ui::kCenter, {124, -10}, 96)->node()->localRotation = -14;
 
-  UIImage* reward = ui::Sliced(panel, "ndReward", kUI, "panel", ui::kTop, {0, -376}, {340, 116});
+  UIImage* reward = ui::Sliced(panel, "ndReward", kUIAtlas, "panel", ui::kTop, {0, -376}, {340, 116});
   reward->color = kFrameTint;
   reward->raycastTarget = false;
   Icon(reward->node(), "spDiamond", "diamond", ui::kCenter, {-86, 0}, 78);
@@ -101,15 +101,15 @@ Node* BuildSuccessView(Node* parent) {
 
   Node* bar = BuildMultiBar(panel);
 
-  UIButton* video = ui::Button(panel, "WatchAdsClaimClicked", kUI, "btn_orange", "", ui::kBottom, {0, 244},
+  UIButton* video = ui::Button(panel, "WatchAdsClaimClicked", kUIAtlas, "btn_orange", "", ui::kBottom, {0, 244},
                                {470, 112}, [dlg] { dlg->WatchAdsClaimClicked(); });
   Icon(video->node(), "video", "video", ui::kLeft, {62, 2}, 62);
   UIText* caption = Caption(video->node(), "lblWatchAdsDiamondsText", "", 40, ui::kCenter, {36, 4}, {330, 64});
 
-  UIButton* home = ui::Button(panel, "HomeClicked", kUI, "btn_blue", "", ui::kBottom, {-176, 100}, {124, 112},
+  UIButton* home = ui::Button(panel, "HomeClicked", kUIAtlas, "btn_blue", "", ui::kBottom, {-176, 100}, {124, 112},
                               [dlg] { dlg->HomeClicked(); });
   Icon(home->node(), "icon", "icon_home", ui::kCenter, {0, 4}, 70);
-  UIButton* next = ui::Button(panel, "OnNextClicked", kUI, "btn_green", "", ui::kBottom, {70, 100}, {320, 112},
+  UIButton* next = ui::Button(panel, "OnNextClicked", kUIAtlas, "btn_green", "", ui::kBottom, {70, 100}, {320, 112},
                               [dlg] { dlg->OnNextClicked(); });
   Caption(next->node(), "Text", Localization::Get("result_next"), 46, ui::kCenter, {-22, 4}, {200, 70});
   Icon(next->node(), "icon", "icon_next", ui::kRight, {-52, 4}, 60);
@@ -126,7 +126,7 @@ Node* BuildSuccessView(Node* parent) {
 }
 
 Node* BuildResultDiamond(Node* parent) {
-  UIImage* gem = ui::Image(parent, "ResultDiamond", kUI, "diamond", ui::kCenter, {0, 0}, {60, 60});
+  UIImage* gem = ui::Image(parent, "ResultDiamond", kUIAtlas, "diamond", ui::kCenter, {0, 0}, {60, 60});
   gem->preserveAspect = true;
   gem->raycastTarget = false;
   return gem->node();
@@ -134,8 +134,8 @@ Node* BuildResultDiamond(Node* parent) {
 }  // namespace
 
 void CorvaleSuccessComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildSuccessView);
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kDiamondPath, BuildResultDiamond);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildSuccessView);
+  Resources::RegisterTemplate(GamePath(kDiamondPath), BuildResultDiamond);
 }
 
 CorvaleSuccessComponent* CorvaleSuccessComponent::CreateAndPop(int levelId, bool reward, std::function<void()> c) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "runtime/Math.h"
 #include "services/DialogComponent.h"
 
@@ -40,7 +41,7 @@ class CorvaleSuccessComponent : public DialogComponent {
   rt::Node* ndMultiBar = nullptr;  // the multiplier bar, with the reward only
   rt::Node* startEffect = nullptr;
   rt::Node* endEffect = nullptr;
-  std::string diamondTemplate = std::string(kGamePrefix) + kDiamondPath;
+  std::string diamondTemplate = GamePath(kDiamondPath);
 
   // Opens the dialog for a won level; c runs when the player goes on (not on close or home).
   static CorvaleSuccessComponent* CreateAndPop(int levelId, bool reward, std::function<void()> c);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/PlayerMan.h"
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
@@ -16,7 +17,7 @@ constexpr Color kInk = Color::Rgb(58, 45, 42);
 constexpr float kPanelW = 620, kPanelH = 640;
 
 Node* BuildLoginView(Node* parent) {
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "LoginView");
   auto* login = root->AddComponent<FBLoginComponent>();
 
@@ -49,11 +50,11 @@ Node* BuildLoginView(Node* parent) {
 }  // namespace
 
 void FBLoginComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildLoginView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildLoginView);
 }
 
 FBLoginComponent* FBLoginComponent::CreateAndPop(std::function<void(std::optional<FBLoginResponse>)> closeCallback) {
-  if (!Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   auto* login = CreateView<FBLoginComponent>(kViewPath);
   if (!login) {
     // No dialog to ask in: go on as if the player had closed it.

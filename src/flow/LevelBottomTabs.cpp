@@ -1,5 +1,6 @@
 #include "flow/LevelBottomTabs.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
 #include "runtime/UIBuild.h"
@@ -9,7 +10,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kInk = Color::Rgb(255, 255, 255);
 constexpr float kIconSize = 58;
 }  // namespace
@@ -94,7 +94,7 @@ LevelBottomTabs* LevelBottomTabs::Create(Node* barParent, Node* pageParent, cons
     line->raycastTarget = false;
     bar->ndLines.push_back(line->node());
   }
-  UIImage* select = ui::Sliced(root, "ndSelectBg", kUI, "tab_select", ui::kCenter,
+  UIImage* select = ui::Sliced(root, "ndSelectBg", kUIAtlas, "tab_select", ui::kCenter,
                                {bar->HighlightX(kStartTab), 0}, {static_cast<float>(bar->maxWidth), height - 8});
   select->raycastTarget = false;
   bar->ndSelectBg = select->node();
@@ -112,7 +112,7 @@ LevelBottomTabs* LevelBottomTabs::Create(Node* barParent, Node* pageParent, cons
       AudioPlayer::Instance()->PlayEffectByKey("button");
       bar->OnButtonClicked(button);
     };
-    UIImage* icon = ui::Image(button, "icon", kUI, tab.icon, ui::kCenter, {0, 4}, {kIconSize, kIconSize});
+    UIImage* icon = ui::Image(button, "icon", kUIAtlas, tab.icon, ui::kCenter, {0, 4}, {kIconSize, kIconSize});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     bar->ndButtons.push_back(button);

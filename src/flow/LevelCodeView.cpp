@@ -1,6 +1,7 @@
 #include "flow/LevelCodeView.h"
 
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "flow/HomeWidgets.h"
 #include "flow/LevelDraft.h"
 #include "flow/LevelMan.h"
@@ -87,8 +88,8 @@ Node* BuildPaste(Node* parent) {
 }  // namespace
 
 void LevelCodeView::RegisterTemplates() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kShareViewPath, BuildShare);
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kPasteViewPath, BuildPaste);
+  Resources::RegisterTemplate(GamePath(kShareViewPath), BuildShare);
+  Resources::RegisterTemplate(GamePath(kPasteViewPath), BuildPaste);
 }
 
 LevelCodeView* LevelCodeView::ShowShare(const std::string& code) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "flow/HttpMan.h"
 #include "flow/ReviewMan.h"
 #include "runtime/Engine.h"
@@ -13,7 +14,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 constexpr float kBarHeight = 120;
 
 void ButtonSound() { AudioPlayer::Instance()->PlayEffectByKey("button"); }
@@ -35,8 +35,8 @@ void SendVerdict(int levelId, bool recommend, bool approved, bool deleted) {
 
 UIButton* ActionButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
                        const std::string& caption, float x, std::function<void()> onClick) {
-  UIButton* b = ui::Button(parent, name, kUI, face, "", ui::kCenter, {x, 0}, {136, 84}, std::move(onClick));
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {0, 12}, {40, 40});
+  UIButton* b = ui::Button(parent, name, kUIAtlas, face, "", ui::kCenter, {x, 0}, {136, 84}, std::move(onClick));
+  UIImage* img = ui::Image(b->node(), "icon", kUIAtlas, icon, ui::kCenter, {0, 12}, {40, 40});
   img->preserveAspect = true;
   img->raycastTarget = false;
   UIText* t = ui::Text(b->node(), "Text", caption, 21, Color::Rgb(255, 255, 255), ui::kBottom, {0, 16}, {128, 26});
@@ -63,8 +63,8 @@ Node* ReviewView::Build(Node* canvas, Node* bar, std::vector<Node*> replaces) {
                [view] { view->OnNextClicked(); });
   // Home and retry on the top bar, where the scene's own would be.
   Node* top = ui::Rect(bar, "ndReviewTop", ui::kCenter, {0, 0}, {720, kBarHeight});
-  ui::IconButton(top, "OnHomeClicked", kUI, "icon_home", ui::kLeft, {56, 2}, {84, 84}, [view] { view->OnHomeClicked(); });
-  ui::IconButton(top, "RetryClicked", kUI, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
+  ui::IconButton(top, "OnHomeClicked", kUIAtlas, "icon_home", ui::kLeft, {56, 2}, {84, 84}, [view] { view->OnHomeClicked(); });
+  ui::IconButton(top, "RetryClicked", kUIAtlas, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
                  [view] { view->RetryClicked(); });
   view->ndReviewTop = top;
   top->SetActive(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/LevelPreview.h"
+#include "config/GamePrefix.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
 #include "player/PlayerMan.h"
@@ -19,7 +20,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kInk = Color::Rgb(255, 255, 255);
 const Color kPanelInk = Color::Rgb(58, 45, 42);
 
@@ -37,23 +37,23 @@ UIText* Caption(Node* parent, const std::string& name, const std::string& text, 
 // A coloured tag with an icon and a word, not pressable.
 Node* Badge(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
             const std::string& word) {
-  UIImage* tag = ui::Sliced(parent, name, kUI, face, ui::kTopRight, {-84, -30}, {152, 46});
+  UIImage* tag = ui::Sliced(parent, name, kUIAtlas, face, ui::kTopRight, {-84, -30}, {152, 46});
   tag->raycastTarget = false;
-  ui::Image(tag->node(), "icon", kUI, icon, ui::kLeft, {24, 1}, {28, 28})->raycastTarget = false;
+  ui::Image(tag->node(), "icon", kUIAtlas, icon, ui::kLeft, {24, 1}, {28, 28})->raycastTarget = false;
   Caption(tag->node(), "Text", word, 22, kInk, ui::kRight, {-58, 2}, {104, 32});
   return tag->node();
 }
 
 Node* BuildItem(Node* parent) {
   using Item = CorvaleEditorLevelItemComponent;
-  UIImage* face = ui::Sliced(parent, "LevelEditorItem", kUI, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* face = ui::Sliced(parent, "LevelEditorItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   Node* root = face->node();
   auto* item = root->AddComponent<Item>();
   auto* button = root->AddComponent<UIButton>();
   button->pressedScale = 0.97f;
   button->onClick = [item] { item->LevelClicked(); };
 
-  UIImage* tag = ui::Sliced(root, "tabLevelId", kUI, "btn_green", ui::kTopLeft, {76, -30}, {132, 46});
+  UIImage* tag = ui::Sliced(root, "tabLevelId", kUIAtlas, "btn_green", ui::kTopLeft, {76, -30}, {132, 46});
   tag->raycastTarget = false;
   item->lblLevelId = Caption(tag->node(), "lblLevelId", "LV:0", 24, kInk, ui::kCenter, {0, 2}, {120, 36});
 
@@ -65,18 +65,18 @@ Node* BuildItem(Node* parent) {
   // The author, or in the player's own list the edit and remove buttons.
   Node* nameRow = ui::Rect(root, "ndNameRow", ui::kTop, {0, -84}, {Item::kWidth - 24, 50});
   item->ndNameRow = nameRow;
-  ui::Image(nameRow, "icon", kUI, "icon_user", ui::kLeft, {18, 0}, {32, 32})->raycastTarget = false;
+  ui::Image(nameRow, "icon", kUIAtlas, "icon_user", ui::kLeft, {18, 0}, {32, 32})->raycastTarget = false;
   item->lblName = Caption(nameRow, "lblName", "", 26, kPanelInk, ui::kLeft, {186, 0}, {268, 40});
   item->lblName->align = UIText::Align::Left;
-  item->ndEdit = ui::Button(root, "EditClicked", kUI, "btn_orange", Localization::Get("challenge_edit"), ui::kTopLeft,
+  item->ndEdit = ui::Button(root, "EditClicked", kUIAtlas, "btn_orange", Localization::Get("challenge_edit"), ui::kTopLeft,
                             {80, -84}, {140, 52}, [item] { item->EditClicked(); })
                      ->node();
   if (Node* t = item->ndEdit->Find("Text"))
     if (auto* text = t->GetComponent<UIText>()) text->fontSize = 26;
-  item->ndRemove = ui::Button(root, "RemoveClicked", kUI, "btn_grey", "", ui::kTopRight, {-44, -84}, {64, 52},
+  item->ndRemove = ui::Button(root, "RemoveClicked", kUIAtlas, "btn_grey", "", ui::kTopRight, {-44, -84}, {64, 52},
                               [item] { item->RemoveClicked(); })
                        ->node();
-  ui::Image(item->ndRemove, "icon", kUI, "icon_trash", ui::kCenter, {0, 3}, {36, 36})->raycastTarget = false;
+  ui::Image(item->ndRemove, "icon", kUIAtlas, "icon_trash", ui::kCenter, {0, 3}, {36, 36})->raycastTarget = false;
 
   item->ndLevel = ui::Rect(root, "ndLevel", ui::kCenter, {0, 8}, Item::kBoardRoom);
 
@@ -86,7 +86,7 @@ Node* BuildItem(Node* parent) {
   item->lblChallengeCount->align = UIText::Align::Left;
   item->lblWinCount = Caption(stats, "lblWinCount", "", 22, kPanelInk, ui::kBottomLeft, {100, 18}, {200, 30});
   item->lblWinCount->align = UIText::Align::Left;
-  ui::Image(stats, "iconLike", kUI, "icon_heart", ui::kRight, {-66, 0}, {36, 36})->raycastTarget = false;
+  ui::Image(stats, "iconLike", kUIAtlas, "icon_heart", ui::kRight, {-66, 0}, {36, 36})->raycastTarget = false;
   item->lblLike = Caption(stats, "lblLike", "0", 24, kPanelInk, ui::kRight, {-22, 0}, {50, 32});
   item->lblLike->align = UIText::Align::Left;
   return root;

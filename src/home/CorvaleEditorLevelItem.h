@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 
+#include "config/GamePrefix.h"
 #include "flow/LevelType.h"
 #include "flow/ServerLevelConfig.h"
 #include "runtime/Component.h"
@@ -17,7 +18,7 @@ class UIText;
 // buttons; in the public lists, whether the player has won it.
 class CorvaleEditorLevelItemComponent : public rt::Component {
  public:
-  static constexpr const char* kTemplatePath = "Corvale/Prefabs/LevelEditorItem";
+  static constexpr const char* kTemplatePath = CORVALE_GAME_PREFIX "Prefabs/LevelEditorItem";
   static constexpr float kWidth = 330;
   static constexpr float kHeight = 450;
   static constexpr float kPreviewHeight = 300;

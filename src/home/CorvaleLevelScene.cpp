@@ -5,6 +5,7 @@
 
 #include "board/LevelsMan.h"
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "home/CorvaleLevelSceneItem.h"
 #include "home/LevelList.h"
 #include "home/StartScene.h"
@@ -20,7 +21,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kBackground = Color::Rgb(126, 196, 104);
 }  // namespace
 
@@ -36,8 +36,8 @@ void CorvaleLevelScene::BuildScene() {
   scene->ndLeftTop = level_list::BuildTopBar(canvas, "", [scene] { scene->BackClicked(); }, nullptr);
   Node* bar = scene->ndLeftTop->parent();
   auto arrow = [&](const char* name, float x, bool mirrored, std::function<void()> onClick) {
-    UIButton* b = ui::Button(bar, name, kUI, "btn_blue", "", ui::kCenter, {x, 2}, {104, 84}, std::move(onClick));
-    UIImage* icon = ui::Image(b->node(), "icon", kUI, "icon_back", ui::kCenter, {0, 2}, {48, 48});
+    UIButton* b = ui::Button(bar, name, kUIAtlas, "btn_blue", "", ui::kCenter, {x, 2}, {104, 84}, std::move(onClick));
+    UIImage* icon = ui::Image(b->node(), "icon", kUIAtlas, "icon_back", ui::kCenter, {0, 2}, {48, 48});
     icon->raycastTarget = false;
     if (mirrored) icon->node()->localScale = {-1, 1, 1};
     return b;

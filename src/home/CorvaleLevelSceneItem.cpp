@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/LevelPreview.h"
+#include "config/GamePrefix.h"
 #include "flow/GameMan.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
@@ -14,7 +15,6 @@
 namespace {
 using namespace rt;
 
-constexpr const char* kUI = "Corvale/UI";
 const Color kInk = Color::Rgb(255, 255, 255);
 
 UIText* Caption(Node* parent, const std::string& name, float size, Vec2 anchor, Vec2 pos, Vec2 box) {
@@ -27,7 +27,7 @@ UIText* Caption(Node* parent, const std::string& name, float size, Vec2 anchor, 
 
 Node* BuildLevelItem(Node* parent) {
   using Item = CorvaleLevelItemComponent;
-  UIImage* face = ui::Sliced(parent, "LevelItem", kUI, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* face = ui::Sliced(parent, "LevelItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   Node* root = face->node();
   auto* item = root->AddComponent<Item>();
   auto* button = root->AddComponent<UIButton>();
@@ -37,24 +37,24 @@ Node* BuildLevelItem(Node* parent) {
   // Open: a strip with the level number and the skipped mark over the board.
   item->ndUnLock = ui::Fill(root, "ndUnLock");
   item->ndLevel = ui::Rect(item->ndUnLock, "ndLevel", ui::kBottom, {0, 12 + Item::kBoardRoom.y / 2}, Item::kBoardRoom);
-  UIImage* tab = ui::Sliced(item->ndUnLock, "tabLevel", kUI, "btn_green", ui::kTopLeft, {66, -28}, {112, 44});
+  UIImage* tab = ui::Sliced(item->ndUnLock, "tabLevel", kUIAtlas, "btn_green", ui::kTopLeft, {66, -28}, {112, 44});
   tab->raycastTarget = false;
   item->lblLevel = Caption(tab->node(), "lblLevel", 26, ui::kCenter, {0, 2}, {100, 36});
-  UIImage* skipped = ui::Sliced(item->ndUnLock, "ndSkippedLevel", kUI, "btn_orange", ui::kTopRight, {-80, -28},
+  UIImage* skipped = ui::Sliced(item->ndUnLock, "ndSkippedLevel", kUIAtlas, "btn_orange", ui::kTopRight, {-80, -28},
                                 {140, 44});
   skipped->raycastTarget = false;
   item->ndSkippedLevel = skipped->node();
-  UIImage* skipIcon = ui::Image(skipped->node(), "icon", kUI, "icon_next", ui::kLeft, {24, 1}, {26, 26});
+  UIImage* skipIcon = ui::Image(skipped->node(), "icon", kUIAtlas, "icon_next", ui::kLeft, {24, 1}, {26, 26});
   skipIcon->raycastTarget = false;
   UIText* skippedText = Caption(skipped->node(), "lblSkipped", 22, ui::kRight, {-48, 2}, {88, 32});
   skippedText->text = "Skipped";
 
   // Locked: darker face, a padlock, the number under it.
-  UIImage* lockFace = ui::Sliced(root, "ndLock", kUI, "panel_dark", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* lockFace = ui::Sliced(root, "ndLock", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   lockFace->raycastTarget = false;
   lockFace->color.a = 0.9f;
   item->ndLock = lockFace->node();
-  UIImage* padlock = ui::Image(item->ndLock, "lock", kUI, "lock", ui::kCenter, {0, 24}, {104, 104});
+  UIImage* padlock = ui::Image(item->ndLock, "lock", kUIAtlas, "lock", ui::kCenter, {0, 24}, {104, 104});
   padlock->raycastTarget = false;
   item->lblLevel2 = Caption(item->ndLock, "lblLevel2", 34, ui::kCenter, {0, -70}, {200, 50});
   return root;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "config/GamePrefix.h"
 #include "config/LevelConfig.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
@@ -15,7 +16,7 @@ class UIText;
 class CorvaleLevelItemComponent : public rt::Component {
  public:
   // The level button's view template.
-  static constexpr const char* kTemplatePath = "Corvale/Prefabs/LevelItem";
+  static constexpr const char* kTemplatePath = CORVALE_GAME_PREFIX "Prefabs/LevelItem";
   static constexpr float kWidth = 330;
   static constexpr float kHeight = 270;
   // Height the board miniature is built at, and the room it is drawn into under the label strip.

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/GamePrefix.h"
 #include "flow/ServerLevelConfig.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
@@ -15,7 +16,7 @@ class UIText;
 // One level waiting for review: its author, id and miniature; a tap plays it in review mode.
 class ReviewItemComponent : public rt::Component {
  public:
-  static constexpr const char* kTemplatePath = "Corvale/Prefabs/ReviewItem";
+  static constexpr const char* kTemplatePath = CORVALE_GAME_PREFIX "Prefabs/ReviewItem";
   static constexpr float kWidth = 216;
   static constexpr float kHeight = 290;
   static constexpr float kPreviewHeight = 170;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "home/CorvaleLevelSceneItem.h"
 #include "flow/HomeWidgets.h"
 #include "flow/LevelCodeView.h"
@@ -69,7 +70,7 @@ void StartScene::BuildSkinsPage(Node* page) {
                                 {262, 300});
     frame->color.a = 0.2f;
     frame->raycastTarget = false;
-    UIImage* skin = ui::Image(frame->node(), s.picture, std::string(kGamePrefix) + "SkinsUI", "", ui::kCenter,
+    UIImage* skin = ui::Image(frame->node(), s.picture, kSkinsAtlas, "", ui::kCenter,
                               {0, 0}, {210, 210});
     skin->preserveAspect = true;
     skin->raycastTarget = false;
@@ -136,6 +137,6 @@ void StartScene::RefreshSkins() {
   for (const auto& [image, type] : sides) {
     if (!image) continue;
     const SkinConfig* skin = cm->GetSkinConfig(pm->GetCurrentSkinId(type), type);
-    image->SetSprite(std::string(kGamePrefix) + "SkinsUI", skin ? skin->image : "");
+    image->SetSprite(kSkinsAtlas, skin ? skin->image : "");
   }
 }

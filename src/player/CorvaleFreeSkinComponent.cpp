@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
 #include "player/SkinOfferView.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace rt;
 
 Node* BuildGetSkinView(Node* parent) {
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "GetSkinView");
   auto* offer = root->AddComponent<CorvaleFreeSkinComponent>();
 
@@ -38,13 +39,13 @@ Node* BuildGetSkinView(Node* parent) {
 }  // namespace
 
 void CorvaleFreeSkinComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildGetSkinView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildGetSkinView);
 }
 
 void CorvaleFreeSkinComponent::CreateAndPop(const SkinConfig& config, std::function<void()> callback) {
   lastOffered = config;
   ++offers;
-  if (!Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   auto* offer = CreateView<CorvaleFreeSkinComponent>(kViewPath);
   if (!offer) {
     // No dialog: the game goes on as if the offer was declined.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/RewardDraws.h"
 #include "player/LackDiamondsComponent.h"
 #include "player/PlayerMan.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace rt;
 
 Node* BuildPurchaseSkinView(Node* parent) {
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "PurchaseSkinView");
   auto* offer = root->AddComponent<CorvalePurchaseSkinComponent>();
 
@@ -39,12 +40,12 @@ Node* BuildPurchaseSkinView(Node* parent) {
 }  // namespace
 
 void CorvalePurchaseSkinComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildPurchaseSkinView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildPurchaseSkinView);
 }
 
 CorvalePurchaseSkinComponent* CorvalePurchaseSkinComponent::CreateAndPop(int id, ItemType type,
                                                                          std::function<void(bool)> callback) {
-  if (!Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   auto* offer = CreateView<CorvalePurchaseSkinComponent>(kViewPath);
   if (!offer) {
     if (callback) callback(false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "player/CorvaleShopPageComponent.h"
 #include "player/DiamondsComponent.h"
 #include "player/PlayerMan.h"
@@ -23,7 +24,7 @@ constexpr float kPanelW = 660, kPanelH = 1060;
 rt::UIButton* Tab(rt::Node* parent, const std::string& name, const std::string& sprite, const std::string& label,
                   float x, rt::Color ink, std::function<void()> onClick) {
   using namespace rt;
-  UIButton* tab = ui::Button(parent, name, std::string(kGamePrefix) + "UI", sprite, "", ui::kTop, {x, -170},
+  UIButton* tab = ui::Button(parent, name, kUIAtlas, sprite, "", ui::kTop, {x, -170},
                              {270, 84}, std::move(onClick));
   UIText* text = ui::Text(tab->node(), "Text", label, 36, ink, ui::kCenter, {0, 2}, {240, 60});
   text->bold = true;
@@ -34,7 +35,7 @@ rt::Node* BuildShopView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "ShopView");
   auto* shop = root->AddComponent<CorvaleShopComponent>();
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("shop_title"), 54, kInk, ui::kTop, {0, -66},
@@ -72,11 +73,11 @@ rt::Node* BuildShopView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleShopComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildShopView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildShopView);
 }
 
 CorvaleShopComponent* CorvaleShopComponent::CreateAndPop(ShopType type) {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   CorvaleShopComponent* shop = CreateView<CorvaleShopComponent>(kViewPath);
   if (!shop) return nullptr;
   shop->InitShop();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/ShopEntryView.h"
 #include "player/StoreMan.h"
 #include "runtime/Localization.h"
@@ -13,7 +14,7 @@
 namespace {
 rt::Node* BuildShopItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   auto* item = BuildShopEntry<CorvaleShopItemComponent>(parent, "ShopItem");
   UIImage* popular = ui::Sliced(item->node(), "ndPopular", atlas, "btn_orange", ui::kTop, {0, 6}, {128, 40});
   popular->raycastTarget = false;
@@ -26,7 +27,7 @@ rt::Node* BuildShopItemView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleShopItemComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildShopItemView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildShopItemView);
 }
 
 void CorvaleShopItemComponent::Init(const StoreConfig& config, int index) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/CorvaleShopItemComponent.h"
 #include "player/CorvaleShopPropItemComponent.h"
 #include "runtime/Node.h"
@@ -23,19 +24,19 @@ rt::Node* BuildStorePageView(rt::Node* parent) {
 
 // Instantiates an entry template, registering it on first use.
 rt::Node* MakeEntry(const char* viewPath, void (*registerTemplate)(), rt::Node* parent) {
-  const std::string path = std::string(kGamePrefix) + viewPath;
+  const std::string path = GamePath(viewPath);
   if (!rt::Resources::HasTemplate(path)) registerTemplate();
   return rt::Resources::Instantiate(path, parent);
 }
 }  // namespace
 
 void CorvaleShopPageComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildStorePageView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildStorePageView);
 }
 
 CorvaleShopPageComponent* CorvaleShopPageComponent::Create(rt::Node* parent, const std::vector<StoreConfig>& configs,
                                                            ShopType type) {
-  const std::string path = std::string(kGamePrefix) + kViewPath;
+  const std::string path = GamePath(kViewPath);
   if (!rt::Resources::HasTemplate(path)) RegisterTemplate();
   rt::Node* view = rt::Resources::Instantiate(path, parent);
   auto* page = view ? view->GetComponent<CorvaleShopPageComponent>() : nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "config/GamePrefix.h"
 #include "player/LackDiamondsComponent.h"
 #include "player/PlayerMan.h"
 #include "player/ShopEntryView.h"
@@ -15,7 +16,7 @@
 namespace {
 rt::Node* BuildShopPropItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   auto* item = BuildShopEntry<CorvaleShopPropItemComponent>(parent, "ShopPropItem");
   UIImage* price = ui::Sliced(item->node(), "ndPrice", atlas, "btn_orange", ui::kBottom, {0, 36}, {150, 54});
   price->raycastTarget = false;
@@ -27,7 +28,7 @@ rt::Node* BuildShopPropItemView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleShopPropItemComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildShopPropItemView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildShopPropItemView);
 }
 
 std::string CorvaleShopPropItemComponent::RewardName(StoreType type) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "config/SkinConfig.h"
 #include "player/RewardDraws.h"
 #include "player/CorvaleSkinItemComponent.h"
@@ -57,12 +58,12 @@ UIImage* Icon(Node* parent, const std::string& name, const std::string& atlas, c
 // A tab: picture, portrait and caption; the "on" look is raised and dark-lettered.
 UIButton* Tab(Node* parent, const std::string& name, bool on, const std::string& portrait, const std::string& caption,
               float x, std::function<void()> onClick) {
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   const Vec2 size = on ? Vec2{220, 92} : Vec2{210, 80};
   UIButton* b = ui::Button(parent, name, ui, on ? "tab_on" : "tab_off", "", ui::kBottom, {x, size.y / 2}, size,
                            std::move(onClick));
   b->pressedScale = 1;
-  Icon(b->node(), "icon", std::string(kGamePrefix) + "SkinsUI", portrait, {-66, 2}, on ? 64 : 56);
+  Icon(b->node(), "icon", kSkinsAtlas, portrait, {-66, 2}, on ? 64 : 56);
   UIText* t = Label(b->node(), "Text", caption, on ? 34 : 30, on ? kInk : Color::Rgb(120, 100, 90), ui::kCenter,
                     {38, 0}, {124, 50});
   t->align = UIText::Align::Left;
@@ -72,7 +73,7 @@ UIButton* Tab(Node* parent, const std::string& name, bool on, const std::string&
 // One family's view: a paged grid over a light well, and a row of dots under it.
 Node* FamilyView(Node* panel, const std::string& name, Node** content, PageView** pages) {
   Node* view = ui::Rect(panel, name, ui::kTop, {0, -590}, {kPanelW - 40, 740});
-  UIImage* well = ui::Sliced(view, "bg", std::string(kGamePrefix) + "UI", "panel", ui::kCenter, {0, 0}, {kPanelW - 40, 740});
+  UIImage* well = ui::Sliced(view, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW - 40, 740});
   well->color = Color::Rgb(250, 226, 186);
   PageView* pv = PageView::Create(view, name == "birdView" ? "pageView" : "eggPageView", ui::kTop, {0, -310},
                                   {CorvaleSkinComponent::kPageWidth, 600});
@@ -83,7 +84,7 @@ Node* FamilyView(Node* panel, const std::string& name, Node** content, PageView*
 }
 
 Node* BuildSkinView(Node* parent) {
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "SkinView");
   auto* store = root->AddComponent<CorvaleSkinComponent>();
 
@@ -136,12 +137,12 @@ Node* BuildSkinView(Node* parent) {
 }  // namespace
 
 void CorvaleSkinComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildSkinView);
+  Resources::RegisterTemplate(GamePath(kViewPath), BuildSkinView);
 }
 
 CorvaleSkinComponent* CorvaleSkinComponent::CreateAndPop(ItemType type) {
-  if (!Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
-  if (!Resources::HasTemplate(std::string(kGamePrefix) + CorvaleSkinPageComponent::kViewPath))
+  if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
+  if (!Resources::HasTemplate(GamePath(CorvaleSkinPageComponent::kViewPath)))
     CorvaleSkinPageComponent::RegisterTemplate();
   auto* store = CreateView<CorvaleSkinComponent>(kViewPath);
   if (!store) return nullptr;
@@ -185,7 +186,7 @@ void CorvaleSkinComponent::BuildPages(ItemType type) {
 
   const int skinCount = static_cast<int>(table.size());
   const int pageCount = (skinCount + PageSkinCount - 1) / PageSkinCount;
-  const std::string pagePath = std::string(kGamePrefix) + CorvaleSkinPageComponent::kViewPath;
+  const std::string pagePath = GamePath(CorvaleSkinPageComponent::kViewPath);
   for (int i = 0; i < pageCount; ++i) {
     Node* view = Resources::Instantiate(pagePath, content);
     auto* page = view ? view->GetComponent<CorvaleSkinPageComponent>() : nullptr;
@@ -204,7 +205,7 @@ void CorvaleSkinComponent::BuildPages(ItemType type) {
 
   // One dot per page; the lit one sits on top of its dim one.
   Node* row = (sheep ? birdView : eggView)->Find("ndIndicators");
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   for (int i = 0; i < pageCount; ++i) {
     const float x = (i - (pageCount - 1) * 0.5f) * kDotGap;
     UIImage* off = ui::Image(row, "dot" + std::to_string(i), ui, "dot_off", ui::kCenter, {x, 0}, {28, 28});

@@ -1,5 +1,6 @@
 #include "player/CorvaleSkinItemComponent.h"
 
+#include "config/GamePrefix.h"
 #include "config/SkinConfig.h"
 #include "player/PlayerMan.h"
 #include "runtime/Node.h"
@@ -17,7 +18,7 @@ constexpr rt::Color kFrameColor = rt::Color::Rgb(255, 184, 28);
 
 rt::Node* BuildSkinItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   Node* root = ui::Rect(parent, "SkinItem", ui::kCenter, {0, 0}, {kCell, kCell});
   auto* item = root->AddComponent<CorvaleSkinItemComponent>();
   UIImage* bg = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {kCell - 8, kCell - 8});
@@ -26,7 +27,7 @@ rt::Node* BuildSkinItemView(rt::Node* parent) {
   button->pressedScale = 0.95f;
   button->onClick = [item] { item->OnItemClicked(); };
 
-  UIImage* skin = ui::NativeImage(root, "spSkin", std::string(kGamePrefix) + "SkinsUI", "skin_1", ui::kCenter, {0, 0});
+  UIImage* skin = ui::NativeImage(root, "spSkin", kSkinsAtlas, "skin_1", ui::kCenter, {0, 0});
   skin->raycastTarget = false;
 
   // The frame: four bars just inside the cell.
@@ -48,7 +49,7 @@ rt::Node* BuildSkinItemView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleSkinItemComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildSkinItemView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildSkinItemView);
 }
 
 void CorvaleSkinItemComponent::Awake() {
@@ -78,7 +79,7 @@ void CorvaleSkinItemComponent::Refresh() {
   ShowSelect(false);
   if (spLock) spLock->SetActive(false);
   if (spSkin) {
-    spSkin->SetSprite(std::string(kGamePrefix) + "SkinsUI", skinConfig->image);
+    spSkin->SetSprite(kSkinsAtlas, skinConfig->image);
     spSkin->SetNativeSize();
   }
   PlayerMan* pm = PlayerMan::Instance();

@@ -1,5 +1,6 @@
 #include "player/CorvaleSkinPageComponent.h"
 
+#include "config/GamePrefix.h"
 #include "config/SkinConfig.h"
 #include "player/CorvaleSkinItemComponent.h"
 #include "player/PlayerMan.h"
@@ -22,7 +23,7 @@ rt::Node* BuildSkinPageView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleSkinPageComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildSkinPageView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildSkinPageView);
 }
 
 void CorvaleSkinPageComponent::InitWith(std::span<SkinConfig> skins, ItemType type) {

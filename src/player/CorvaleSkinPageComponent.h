@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/ConfigTypes.h"
+#include "config/GamePrefix.h"
 #include "runtime/Component.h"
 
 namespace rt {
@@ -23,7 +24,7 @@ class CorvaleSkinPageComponent : public rt::Component {
   static constexpr float kAnimSeconds = 3.0f;  // flashing goes on while the total is at most this
   static constexpr float kFlashSeconds = 0.1f;
 
-  const char* itemTemplate = "Corvale/Prefabs/SkinItemView";
+  const char* itemTemplate = CORVALE_GAME_PREFIX "Prefabs/SkinItemView";
   rt::Node* skinContainer = nullptr;
   ItemType itemType = ItemType::SKIN;
   std::span<SkinConfig> skinConfigs;

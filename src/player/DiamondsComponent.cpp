@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/LackDiamondsComponent.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
@@ -14,7 +15,7 @@
 namespace {
 rt::Node* BuildDiamondsView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   UIButton* button = ui::Button(parent, "OnDiamondsClicked", atlas, "panel_dark", "", ui::kCenter, {0, 0}, {236, 76},
                                 nullptr);
   Node* root = button->node();
@@ -35,11 +36,11 @@ rt::Node* BuildDiamondsView(rt::Node* parent) {
 }  // namespace
 
 void DiamondsComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildDiamondsView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildDiamondsView);
 }
 
 DiamondsComponent* DiamondsComponent::Create(rt::Node* parent, rt::Vec2 anchor, rt::Vec2 pos) {
-  const std::string path = std::string(kGamePrefix) + kViewPath;
+  const std::string path = GamePath(kViewPath);
   if (!rt::Resources::HasTemplate(path)) RegisterTemplate();
   rt::Node* view = rt::Resources::Instantiate(path, parent);
   if (!view) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/Resources.h"
@@ -21,7 +22,7 @@ rt::Node* BuildGetItemView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "GetItemView");
   auto* dlg = root->AddComponent<GetItemComponent>();
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("get_item_title"), 46, kInk, ui::kTop, {0, -68},
@@ -51,7 +52,7 @@ rt::Node* BuildGetItemView(rt::Node* parent) {
 }  // namespace
 
 void GetItemComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildGetItemView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildGetItemView);
 }
 
 GetItemComponent* GetItemComponent::CreateAndPop(const rt::Sprite* sprite, const std::string& desc,
@@ -61,7 +62,7 @@ GetItemComponent* GetItemComponent::CreateAndPop(const rt::Sprite* sprite, const
 
 GetItemComponent* GetItemComponent::CreateAndPop(const rt::Sprite* sprite, const std::string& desc,
                                                  std::function<void(bool)> endAction, float scale) {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   GetItemComponent* dlg = CreateView<GetItemComponent>(kViewPath);
   if (!dlg) {
     // Without a view the reward still goes on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ConfigMan.h"
+#include "config/GamePrefix.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/PlayerMan.h"
 #include "runtime/Localization.h"
@@ -75,7 +76,7 @@ void ItemCount::UseItemInScene() {
 
 ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   UIButton* button = ui::Button(parent, name, atlas, "btn_blue", "", anchor, pos, {132, 124}, nullptr);
   Node* root = button->node();
   auto* counter = root->AddComponent<ItemCount>();
@@ -106,7 +107,7 @@ ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType
 ItemCount* ItemCount::CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
                                  rt::Vec2 pos) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   UIButton* button = ui::Button(parent, name, atlas, "panel_dark", "", anchor, pos, {132, 76}, nullptr);
   Node* root = button->node();
   root->GetComponent<UIImage>()->color = Color(1, 1, 1, 0.85f);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
@@ -19,7 +20,7 @@ rt::Node* BuildGetMoreDiamondView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "GetMoreDiamondView");
   auto* dlg = root->AddComponent<LackDiamondsComponent>();
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("lack_diamonds_title"), 42, kInk, ui::kTop, {0, -68},
@@ -57,11 +58,11 @@ rt::Node* BuildGetMoreDiamondView(rt::Node* parent) {
 }  // namespace
 
 void LackDiamondsComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildGetMoreDiamondView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildGetMoreDiamondView);
 }
 
 LackDiamondsComponent* LackDiamondsComponent::CreateAndPop(std::function<void()> action) {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   LackDiamondsComponent* dlg = CreateView<LackDiamondsComponent>(kViewPath);
   if (!dlg) return nullptr;
   if (dlg->diamondText) dlg->diamondText->text = "+" + std::to_string(StoreMan::kWatchAdsDiamonds);

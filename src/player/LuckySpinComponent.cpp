@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
@@ -16,7 +17,7 @@ constexpr rt::Color kGold = rt::Color::Rgb(255, 214, 90);
 
 rt::Node* BuildSlotView(rt::Node* parent) {
   using namespace rt;
-  const std::string ui = std::string(kGamePrefix) + "UI";
+  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "SlotView");
   auto* spin = root->AddComponent<LuckySpinComponent>();
 

@@ -1,5 +1,6 @@
 #include "player/ShopEntryView.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Node.h"
 #include "runtime/UIBuild.h"
@@ -16,7 +17,7 @@ rt::UIText* ShopBarText(rt::Node* bar, const std::string& name, const std::strin
 
 ShopEntryView BuildShopEntryView(rt::Node* parent, const std::string& name) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   ShopEntryView view;
   view.card = ui::Button(parent, name, atlas, "panel", "", ui::kCenter, {0, 0}, {176, 222}, nullptr);
   view.root = view.card->node();

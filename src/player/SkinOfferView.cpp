@@ -1,5 +1,6 @@
 #include "player/SkinOfferView.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
 #include "services/DialogComponent.h"
@@ -10,7 +11,7 @@ SkinOfferView BuildSkinOfferView(rt::Node* root, const std::string& titleKey, co
   using namespace rt;
   constexpr Color kInk = Color::Rgb(58, 45, 42);
   constexpr float kPanelW = 600, kPanelH = 760;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   SkinOfferView view;
   view.panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(view.panel, "lblTitle", Localization::Get(titleKey), 54, kInk, ui::kTop, {0, -72},
@@ -21,7 +22,7 @@ SkinOfferView BuildSkinOfferView(rt::Node* root, const std::string& titleKey, co
 
   UIImage* glow = ui::Sliced(view.panel, "ndSkin", atlas, "panel", ui::kTop, {0, -290}, {300, 300});
   glow->color = Color::Rgb(250, 226, 186);
-  view.skinImage = ui::Image(glow->node(), "skinImage", std::string(kGamePrefix) + "SkinsUI", "skin_1", ui::kCenter,
+  view.skinImage = ui::Image(glow->node(), "skinImage", kSkinsAtlas, "skin_1", ui::kCenter,
                              {0, 0}, {250, 250});
   view.skinImage->preserveAspect = true;
   view.skinImage->raycastTarget = false;

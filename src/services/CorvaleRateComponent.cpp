@@ -1,5 +1,6 @@
 #include "services/CorvaleRateComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -14,7 +15,7 @@ constexpr float kPanelW = 620, kPanelH = 660;
 
 rt::Node* BuildRateView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "RateView");
   auto* rate = root->AddComponent<CorvaleRateComponent>();
 
@@ -45,11 +46,11 @@ rt::Node* BuildRateView(rt::Node* parent) {
 }  // namespace
 
 void CorvaleRateComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildRateView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildRateView);
 }
 
 CorvaleRateComponent* CorvaleRateComponent::CreateAndPop() {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   CorvaleRateComponent* rate = CreateView<CorvaleRateComponent>(kViewPath);
   if (rate) rate->Popup();
   return rate;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -26,7 +27,7 @@ struct Row {
 Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& label, const std::string& iconOn,
               const std::string& iconOff, float y, std::function<void()> onClick) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   UIImage* bg = ui::Solid(panel, button, Color::Rgb(58, 45, 42, 22), ui::kTop, {0, y}, {kRowW, kRowH});
   bg->node()->AddComponent<UIButton>()->onClick = std::move(onClick);
   Node* row = bg->node();
@@ -55,7 +56,7 @@ Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& lab
 
 rt::Node* BuildSettingView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "SettingView");
   auto* setting = root->AddComponent<CorvaleSettingComponent>();
 
@@ -102,7 +103,7 @@ CorvaleSettingComponent* CorvaleSettingComponent::CreateAndPop() {
   rt::Node* view = rt::Resources::Instantiate(kViewPath, nullptr);
   auto* setting = view ? view->GetComponent<CorvaleSettingComponent>() : nullptr;
   if (!setting) {
-    rt::LogError(std::string("the view ") + kViewPath + " lacks its dialog component");
+    rt::LogError("the view " + std::string(kViewPath) + " lacks its dialog component");
     if (view) rt::Engine::Get().Destroy(view);
     return nullptr;
   }

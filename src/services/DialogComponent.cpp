@@ -1,5 +1,6 @@
 #include "services/DialogComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -10,7 +11,7 @@ void DialogComponent::Popup() { DialogManager::Instance()->Popup(node(), DialogO
 void DialogComponent::Close() { DialogManager::Instance()->Close(node()); }
 
 rt::Node* DialogComponent::InstantiateView(const std::string& viewPath) {
-  return rt::Resources::Instantiate(std::string(kGamePrefix) + viewPath, nullptr);
+  return rt::Resources::Instantiate(GamePath(viewPath), nullptr);
 }
 
 void DialogComponent::DiscardView(rt::Node* view, const std::string& viewPath) {

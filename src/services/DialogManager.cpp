@@ -91,7 +91,7 @@ std::vector<rt::Node*> DialogManager::dialogStack() const {
 void DialogManager::CreateOverlay() {
   rt::Node* overlay = rt::Engine::Get().CreateNode(kOverlayName);
   auto* img = overlay->AddComponent<rt::UIImage>();
-  img->SetSprite(std::string(kGamePrefix) + "UI", "white");
+  img->SetSprite(kUIAtlas, "white");
   img->type = rt::UIImage::Type::Sliced;
   img->color = layerNormalColor;
   AttachScene(overlay);

@@ -1,5 +1,6 @@
 #include "services/LoadingComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
 #include "runtime/Tween.h"
@@ -10,7 +11,7 @@ rt::Node* BuildLoadingView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "Loading");
   auto* loading = root->AddComponent<LoadingComponent>();
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* box = ui::Sliced(root, "bg", atlas, "panel_dark", ui::kCenter, {0, 0}, {320, 250})->node();
   UIImage* spinner = ui::Image(box, "sprLoading", atlas, "icon_refresh", ui::kCenter, {0, 34}, {96, 96});
   spinner->preserveAspect = true;
@@ -28,11 +29,11 @@ rt::Node* BuildLoadingView(rt::Node* parent) {
 }  // namespace
 
 void LoadingComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildLoadingView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildLoadingView);
 }
 
 LoadingComponent* LoadingComponent::Create() {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   return CreateView<LoadingComponent>(kViewPath);
 }
 

@@ -1,5 +1,6 @@
 #include "services/NetworkCheckComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -12,7 +13,7 @@ constexpr float kPanelW = 620, kPanelH = 520;
 
 rt::Node* BuildNetworkView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "NetworkView");
   auto* notice = root->AddComponent<NetworkCheckComponent>();
 
@@ -34,11 +35,11 @@ rt::Node* BuildNetworkView(rt::Node* parent) {
 }  // namespace
 
 void NetworkCheckComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildNetworkView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildNetworkView);
 }
 
 NetworkCheckComponent* NetworkCheckComponent::CreateAndPop() {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   NetworkCheckComponent* notice = CreateView<NetworkCheckComponent>(kViewPath);
   if (notice) notice->Popup();
   return notice;

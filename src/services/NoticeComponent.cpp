@@ -1,5 +1,6 @@
 #include "services/NoticeComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Localization.h"
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
@@ -18,7 +19,7 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
   Node* root = ui::Fill(parent, "NoticeView");
   auto* notice = root->AddComponent<NoticeComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", std::string(kGamePrefix) + "UI", "panel", ui::kCenter, {0, 0},
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0},
                            {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lbTitle", Localization::Get("notice_title"), 50, kInk, ui::kTop, {0, -62},
                            {kPanelW - 160, 70});
@@ -27,7 +28,7 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
   UIText* info = ui::Text(panel, "lbInfo", "", 38, kInk, ui::kCenter, {0, 24}, {kPanelW - 80, 200});
   info->wrap = true;
 
-  const std::string atlas = std::string(kGamePrefix) + "UI";
+  const std::string atlas = kUIAtlas;
   Node* yes = ui::Rect(panel, "ndYesParent", ui::kBottom, {0, 92}, {kPanelW, 100});
   UIButton* ok = ui::Button(yes, "OnOkClicked", atlas, "btn_green", " ", ui::kCenter, {0, 0}, {280, 96},
                             [notice] { notice->OnOkClicked(); });
@@ -54,11 +55,11 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
 }  // namespace
 
 void NoticeComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(std::string(kGamePrefix) + kViewPath, BuildNoticeView);
+  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildNoticeView);
 }
 
 NoticeComponent* NoticeComponent::Create() {
-  if (!rt::Resources::HasTemplate(std::string(kGamePrefix) + kViewPath)) RegisterTemplate();
+  if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
   return CreateView<NoticeComponent>(kViewPath);
 }
 

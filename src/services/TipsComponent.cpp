@@ -1,5 +1,6 @@
 #include "services/TipsComponent.h"
 
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -13,7 +14,7 @@ rt::Node* BuildTipsView(rt::Node* parent) {
   auto* group = root->AddComponent<CanvasGroup>();
   group->blocksRaycasts = false;
   group->interactable = false;
-  UIImage* bg = ui::Sliced(root, "bg", "Corvale/UI", "panel_dark", ui::kCenter, {0, 0}, {560, 104});
+  UIImage* bg = ui::Sliced(root, "bg", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {560, 104});
   bg->raycastTarget = false;
   bg->color = Color(1, 1, 1, 0.94f);
   UIText* label = ui::Text(root, "lbTips", "", 40, Color::Rgb(255, 255, 255), ui::kCenter, {0, 2}, {510, 84});

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "config/GamePrefix.h"
 #include "runtime/Component.h"
 
 namespace rt {
@@ -12,7 +13,7 @@ class UIText;
 // destroys itself. It is not a dialog: no stack, no overlay, no dialog events.
 class TipsComponent : public rt::Component {
  public:
-  static constexpr const char* kPath = "Corvale/Prefabs/TipsView";
+  static constexpr const char* kPath = CORVALE_GAME_PREFIX "Prefabs/TipsView";
   // Time from the pop until the fade starts, and the fade's length.
   static constexpr double kShowSeconds = 1.0;
   static constexpr double kFadeSeconds = 0.5;

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "config/ConfigTypes.h"
+#include "config/GamePrefix.h"
 #include "runtime/Engine.h"
 #include "runtime/Hash.h"
 #include "runtime/Log.h"
@@ -42,7 +43,7 @@ std::string Utils::GetCommaNum(int64_t num, bool shortStr) { return UnitHelper::
 
 const rt::Sprite* Utils::GetSpriteFrame(const std::string& atlasName, const std::string& spriteFrameName,
                                         bool ignoreProject) {
-  std::string atlas = ignoreProject ? atlasName : std::string(kGamePrefix) + atlasName;
+  std::string atlas = ignoreProject ? atlasName : GamePath(atlasName);
   return rt::Resources::GetSprite(atlas, spriteFrameName);
 }
 
