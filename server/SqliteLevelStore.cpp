@@ -43,7 +43,6 @@ class Statement {
   Statement& Bind(const std::string& v) {
     return Check(sqlite3_bind_text(s_, ++n_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
   }
-  Statement& BindNull() { return Check(sqlite3_bind_null(s_, ++n_)); }
   // A row is ready (true) or the statement is done (false).
   bool Step() {
     const int rc = sqlite3_step(s_);
@@ -57,7 +56,6 @@ class Statement {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, col))) : std::string();
   }
-  bool IsNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
   int Changes() const { return sqlite3_changes(db_); }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
-// Phase of the game scene. The board uses Draw, Start, End and Win.
+// Phase of the game scene. The game board uses Draw, Start, End and Win, the editor's board
+// Editor; the other values keep the shared numbering.
 enum class GameStep : int {
   None = 0,
   TapToStart = 1,

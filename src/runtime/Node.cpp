@@ -33,13 +33,6 @@ bool Node::activeInHierarchy() const {
   return true;
 }
 
-int Node::SiblingIndex() const {
-  if (!parent_) return 0;
-  for (size_t i = 0; i < parent_->children_.size(); ++i)
-    if (parent_->children_[i].get() == this) return static_cast<int>(i);
-  return 0;
-}
-
 void Node::SetSiblingIndex(int index) {
   if (!parent_) return;
   auto& v = parent_->children_;

@@ -50,7 +50,6 @@ class Node {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Node* ChildAt(int i) const { return children_.at(i).get(); }
-  int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
 

@@ -165,15 +165,6 @@ TweenSequence& TweenSequence::Join(TweenPtr t) {
   return *this;
 }
 
-TweenSequence& TweenSequence::Insert(double atSeconds, TweenPtr t) {
-  t->Unplay();
-  t->inSequence_ = true;
-  int64_t at = SecondsToMicros(atSeconds);
-  items_.push_back({at, t, nullptr});
-  duration_ = std::max(duration_, at + t->TotalMicros());
-  return *this;
-}
-
 TweenSequence& TweenSequence::AppendInterval(double seconds) {
   duration_ += SecondsToMicros(seconds);
   return *this;

@@ -104,7 +104,6 @@ class TweenSequence : public Tween {
   TweenSequence() : Tween(0) {}
   TweenSequence& Append(TweenPtr t);
   TweenSequence& Join(TweenPtr t);  // starts with the previously appended item
-  TweenSequence& Insert(double atSeconds, TweenPtr t);
   TweenSequence& AppendInterval(double seconds);
   TweenSequence& AppendCallback(std::function<void()> fn);
 

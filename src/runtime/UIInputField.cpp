@@ -156,8 +156,6 @@ void UIInputField::ActivateInputField() {
   Show();
 }
 
-void UIInputField::DeactivateInputField() { EndEdit(false); }
-
 void UIInputField::EndEdit(bool canceled) {
   if (focused_ != this) return;
   focused_ = nullptr;

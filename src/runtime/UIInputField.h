@@ -43,7 +43,6 @@ class UIInputField : public Component {
   bool wasCanceled() const { return wasCanceled_; }  // the last edit ended with Escape
   bool IsInteractable() const;                       // own flag and every canvas group above
   void ActivateInputField();
-  void DeactivateInputField();
   bool caretVisible() const;
 
   // The field that has the focus, or null.
