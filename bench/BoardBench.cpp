@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/helpers/ElementIds.h"
+#include "../tests/helpers/SceneWorld.h"
 #include "board/GameSceneBuilder.h"
 #include "board/LevelRunner.h"
 #include "board/WormGameScene.h"
@@ -14,8 +16,6 @@
 #include "config/ConfigMan.h"
 #include "flow/GameMan.h"
 #include "rules/PathFinder.h"
-#include "../tests/helpers/ElementIds.h"
-#include "../tests/helpers/SceneWorld.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
@@ -48,7 +48,8 @@ BENCHMARK(BM_PathFinderCornerToCorner);
 // sheep.
 void BM_PathFinderFencedTarget(benchmark::State& state) {
   rules::PassGrid grid = OpenGrid();
-  for (auto [x, y] : {std::pair{11, 12}, {13, 12}, {12, 11}, {12, 13}}) grid[rules::PaddedIndex(x, y)] = rules::kBlocked;
+  for (auto [x, y] : {std::pair{11, 12}, {13, 12}, {12, 11}, {12, 13}})
+    grid[rules::PaddedIndex(x, y)] = rules::kBlocked;
   rules::PathFinder finder;
   std::vector<rules::Cell> path(rules::kCells);
   for (auto _ : state) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
 #include "board/WormGameScene.h"
 #include "config/ConfigMan.h"
 #include "flow/CorvaleSuccessComponent.h"
@@ -21,8 +23,6 @@
 #include "runtime/Random.h"
 #include "runtime/Renderer.h"
 #include "runtime/Storage.h"
-#include "app/GameApp.h"
-#include "app/GamePrepare.h"
 
 namespace {
 

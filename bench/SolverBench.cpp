@@ -51,7 +51,8 @@ void SolveAll(benchmark::State& state) {
                  " threads");
   state.counters["proven"] = benchmark::Counter(static_cast<double>(proven));
   state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes));
-  state.counters["nodes_per_s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["nodes_per_s"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["min_stakes"] = benchmark::Counter(static_cast<double>(stakes));
   state.counters["shipped_stakes"] = benchmark::Counter(static_cast<double>(levels.shippedStakes));
 }

@@ -18,7 +18,7 @@ constexpr int kMaxListLimit = 100;
 constexpr size_t kMaxExcludes = 1000;  // more are ignored
 constexpr int kMaxOwnLevels = 500;
 constexpr int kMaxReviewLevels = 100;
-constexpr size_t kMaxIdText = 256;        // device ids and social account ids
+constexpr size_t kMaxIdText = 256;         // device ids and social account ids
 constexpr size_t kMaxContent = 60 * 1024;  // a stored level's text
 
 ApiReply Success(nlohmann::ordered_json data = nullptr) {
@@ -203,7 +203,8 @@ ApiReply GameApi::Edit(Call& call) {
   auto id = call.Int("id", failure);
   if (!content || !id) return failure;
   if (std::string why = check_.Check(*content); !why.empty()) return Failure(ApiError::LevelRefused, why);
-  return ChangeReply(store_.EditLevel(*id, session->playerId, store_.PlayerName(session->playerId), *content), "edited");
+  return ChangeReply(store_.EditLevel(*id, session->playerId, store_.PlayerName(session->playerId), *content),
+                     "edited");
 }
 
 ApiReply GameApi::List(Call& call) {
@@ -301,8 +302,7 @@ ApiReply GameApi::SaveLevels(Call& call) {
   const auto& content = call.request.formContent;
   if (!content) return BadRequest("the form field \"content\" is missing");
   std::optional<nlohmann::json> table = ParseJson(*content);
-  if (!table || !table->is_array() || table->empty())
-    return BadRequest("\"content\" must be a JSON array of levels");
+  if (!table || !table->is_array() || table->empty()) return BadRequest("\"content\" must be a JSON array of levels");
   for (size_t i = 0; i < table->size(); ++i) {
     std::string why;
     std::optional<LevelConfig> level = ReadLevelConfig((*table)[i], why);

@@ -18,8 +18,8 @@ namespace server {
 struct ApiRequest {
   std::string path;
   std::string body;
-  std::string checksum;  // the query's "checksum", empty when absent
-  std::string address;   // the peer's address
+  std::string checksum;                    // the query's "checksum", empty when absent
+  std::string address;                     // the peer's address
   std::optional<std::string> formContent;  // the form field "content", when the body is a form
 };
 
@@ -31,13 +31,13 @@ struct ApiReply {
 
 // Failure codes in "errno".
 enum class ApiError : int {
-  BadRequest = 1,     // not JSON, a missing key, a wrong type or range
-  LoginFailed = 2,    // the login checksum does not match
-  NotLoggedIn = 3,    // no live session for the token, or the signature does not match
-  NotAllowed = 4,     // a moderator's request from a player, someone else's level
+  BadRequest = 1,   // not JSON, a missing key, a wrong type or range
+  LoginFailed = 2,  // the login checksum does not match
+  NotLoggedIn = 3,  // no live session for the token, or the signature does not match
+  NotAllowed = 4,   // a moderator's request from a player, someone else's level
   NoSuchLevel = 5,
-  LevelRefused = 6,   // the content is no playable level, or the level's state refuses the change
-  TooMany = 7,        // the address's rate limit
+  LevelRefused = 6,  // the content is no playable level, or the level's state refuses the change
+  TooMany = 7,       // the address's rate limit
   ServerFault = 8,
   UnknownPath = 9,
 };

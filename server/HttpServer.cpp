@@ -20,7 +20,8 @@ std::string LoggedPath(const std::string& path) {
 
 }  // namespace
 
-HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), http_(std::make_unique<httplib::Server>()) {
+HttpServer::HttpServer(GameApi& api, const std::string& logPath)
+    : api_(api), http_(std::make_unique<httplib::Server>()) {
   log_ = std::fopen(logPath.c_str(), "a");
   auto& s = *http_;
   s.set_tcp_nodelay(true);
@@ -36,8 +37,7 @@ HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), ht
   });
   // Bodies are read here, against the path's own cap (the library's form reader stops at 8 KiB).
   for (const std::string& path : api_.Paths())
-    s.Post(path, [this, path](const httplib::Request& req, httplib::Response& res,
-                              const httplib::ContentReader& read) {
+    s.Post(path, [this, path](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
       const bool form = path == "/save_supply_area";
       const size_t cap = form ? kMaxSavedTable : kMaxBody;
       ApiRequest call;
@@ -53,7 +53,8 @@ HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), ht
       });
       ApiReply reply;
       if (over) {
-        reply = GameApi::Failure(ApiError::BadRequest, form ? "the body is over 4 MiB" : "the body is over 64 KiB", 413);
+        reply =
+            GameApi::Failure(ApiError::BadRequest, form ? "the body is over 4 MiB" : "the body is over 64 KiB", 413);
         res.set_header("Connection", "close");  // the rest of the body is still on the way
       } else {
         call.checksum = req.get_param_value("checksum");
@@ -71,7 +72,7 @@ HttpServer::HttpServer(GameApi& api, const std::string& logPath) : api_(api), ht
   // Unknown paths and methods, bodies over the limit, and faults the library finds.
   s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    ApiReply reply = res.status == 413 ? GameApi::Failure(ApiError::BadRequest, "the body is over 64 KiB", 413)
+    ApiReply reply = res.status == 413   ? GameApi::Failure(ApiError::BadRequest, "the body is over 64 KiB", 413)
                      : res.status == 404 ? GameApi::Failure(ApiError::UnknownPath, "unknown path", 404)
                                          : GameApi::Failure(ApiError::BadRequest, "bad request", res.status);
     res.set_content(reply.body, reply.contentType.c_str());

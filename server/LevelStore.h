@@ -58,8 +58,7 @@ class LevelStore {
   // The live session of that token hash; its last use moves to now. None when unknown or expired.
   virtual std::optional<Session> FindSession(const std::string& tokenHash, int64_t nowMs) = 0;
 
-  virtual int AddLevel(int64_t playerId, const std::string& playerName, const std::string& content,
-                       int64_t nowMs) = 0;
+  virtual int AddLevel(int64_t playerId, const std::string& playerName, const std::string& content, int64_t nowMs) = 0;
   // The author's new content; the level goes back to review. Refused for a level its author removed.
   virtual Change EditLevel(int id, int64_t playerId, const std::string& playerName, const std::string& content) = 0;
   virtual Change RemoveLevel(int id, int64_t playerId) = 0;

@@ -156,8 +156,9 @@ PgLevelStore::~PgLevelStore() = default;
 namespace {
 
 double MeanWinRate(PgLevelStore::Connection& c, pqxx::transaction_base& tx) {
-  pqxx::result r = c.Exec(tx, "SELECT COALESCE(SUM(win_count), 0), COALESCE(SUM(challenge_count), 0) FROM levels "
-                      "WHERE deleted = 0");
+  pqxx::result r = c.Exec(tx,
+                          "SELECT COALESCE(SUM(win_count), 0), COALESCE(SUM(challenge_count), 0) FROM levels "
+                          "WHERE deleted = 0");
   const int64_t plays = r[0][1].as<int64_t>();
   if (plays <= 0) return 0.5;
   return static_cast<double>(r[0][0].as<int64_t>()) / static_cast<double>(plays);
@@ -230,8 +231,7 @@ std::optional<Session> PgLevelStore::FindSession(const std::string& tokenHash, i
   });
 }
 
-int PgLevelStore::AddLevel(int64_t playerId, const std::string& playerName, const std::string& content,
-                           int64_t nowMs) {
+int PgLevelStore::AddLevel(int64_t playerId, const std::string& playerName, const std::string& content, int64_t nowMs) {
   const double rate = SmoothedWinRate(0, 0, meanWinRate_);
   return Run([&](Connection& c) {
     pqxx::work w(c.conn);
@@ -315,8 +315,8 @@ std::vector<LevelRecord> PgLevelStore::List(const ListQuery& q) {
 std::vector<LevelRecord> PgLevelStore::ListByAuthor(int64_t playerId, int limit) {
   return Run([&](Connection& c) {
     pqxx::nontransaction n(c.conn);
-    return Levels(c.Exec(n, kSelectLevels + "WHERE player_id = $1 ORDER BY created_at DESC, id DESC LIMIT $2",
-                         playerId, limit));
+    return Levels(
+        c.Exec(n, kSelectLevels + "WHERE player_id = $1 ORDER BY created_at DESC, id DESC LIMIT $2", playerId, limit));
   });
 }
 

@@ -1,8 +1,8 @@
 #include "ReplyJson.h"
 
 #include <array>
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include <nlohmann/json.hpp>

@@ -9,8 +9,8 @@ namespace server {
 
 struct ServerOptions {
   int port = 8080;
-  std::string dataDir;       // default: $XDG_DATA_HOME (or ~/.local/share) + /corvale-server
-  std::string pg;            // PostgreSQL URI; empty for SQLite
+  std::string dataDir;                   // default: $XDG_DATA_HOME (or ~/.local/share) + /corvale-server
+  std::string pg;                        // PostgreSQL URI; empty for SQLite
   std::optional<std::string> appSecret;  // default: the release endpoint's secret
   std::set<int64_t> moderators;
   std::string assetsDir;

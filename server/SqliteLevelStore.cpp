@@ -95,8 +95,8 @@ constexpr size_t kCachedExcludes = 16;
 class SqliteLevelStore::Connection {
  public:
   explicit Connection(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -319,7 +319,8 @@ SqliteLevelStore::~SqliteLevelStore() {
 std::unique_ptr<SqliteLevelStore::Connection> SqliteLevelStore::Open() { return std::make_unique<Connection>(path_); }
 
 double SqliteLevelStore::MeanWinRate(Connection& c) {
-  auto s = c.Prepare("SELECT COALESCE(SUM(win_count), 0), COALESCE(SUM(challenge_count), 0) FROM levels WHERE deleted = 0");
+  auto s =
+      c.Prepare("SELECT COALESCE(SUM(win_count), 0), COALESCE(SUM(challenge_count), 0) FROM levels WHERE deleted = 0");
   if (!s.Step() || s.Int(1) <= 0) return 0.5;
   return static_cast<double>(s.Int(0)) / static_cast<double>(s.Int(1));
 }
@@ -368,7 +369,11 @@ void SqliteLevelStore::CreateSession(const std::string& tokenHash, int64_t playe
     // Sessions unused for their whole lifetime go with every new one.
     c.Prepare("DELETE FROM sessions WHERE last_used < ?").Bind(nowMs - kSessionLifetimeMs).Step();
     c.Prepare("INSERT INTO sessions (token_hash, player_id, secret, last_used) VALUES (?, ?, ?, ?)")
-        .Bind(tokenHash).Bind(playerId).Bind(secret).Bind(nowMs).Step();
+        .Bind(tokenHash)
+        .Bind(playerId)
+        .Bind(secret)
+        .Bind(nowMs)
+        .Step();
   });
 }
 
@@ -419,15 +424,20 @@ Change Owner(C& c, int id, int64_t playerId, bool* removed = nullptr) {
 
 }  // namespace
 
-Change SqliteLevelStore::EditLevel(int id, int64_t playerId, const std::string& playerName, const std::string& content) {
+Change SqliteLevelStore::EditLevel(int id, int64_t playerId, const std::string& playerName,
+                                   const std::string& content) {
   return Write([&](Connection& c) {
     bool removed = false;
     Change owner = Owner(c, id, playerId, &removed);
     if (owner != Change::Done) return owner;
     if (removed) return Change::Refused;
-    c.Prepare("UPDATE levels SET content = ?, player_name = ?, approved = 0, deleted = 0, recommended_at = NULL "
-              "WHERE id = ?")
-        .Bind(content).Bind(playerName).Bind(id).Step();
+    c.Prepare(
+         "UPDATE levels SET content = ?, player_name = ?, approved = 0, deleted = 0, recommended_at = NULL "
+         "WHERE id = ?")
+        .Bind(content)
+        .Bind(playerName)
+        .Bind(id)
+        .Step();
     return Change::Done;
   });
 }
@@ -457,7 +467,9 @@ std::vector<LevelRecord> SqliteLevelStore::List(const ListQuery& q) {
   }
   std::string sql = kSelectLevels;
   switch (q.type) {
-    case LevelType::Recommend: sql += filter + "AND recommended_at IS NOT NULL ORDER BY recommended_at DESC, id DESC"; break;
+    case LevelType::Recommend:
+      sql += filter + "AND recommended_at IS NOT NULL ORDER BY recommended_at DESC, id DESC";
+      break;
     case LevelType::LikeSort: sql += filter + "ORDER BY like_score DESC, id DESC"; break;
     case LevelType::Relax: sql += filter + "ORDER BY win_rate DESC, id DESC"; break;
     case LevelType::MostPlayed: sql += filter + "ORDER BY challenge_count DESC, id DESC"; break;

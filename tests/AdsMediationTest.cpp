@@ -92,7 +92,8 @@ TEST_F(AdsMediationTest, FailedLoadsBackOffTwoFourEightAndASuccessResetsTheWait)
     const auto& requests = network->LoadRequests(w.format);
     ASSERT_GE(w.failures.size(), 3u);
     ASSERT_GE(requests.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(requests[i + 1] - w.failures[i], int64_t(2000000) << i) << "after failure " << i + 1;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(requests[i + 1] - w.failures[i], int64_t(2000000) << i) << "after failure " << i + 1;
   }
   EXPECT_EQ(mm()._interstitialRetryAttempt, 3);
   EXPECT_EQ(mm()._rewardedRetryAttempt, 3);
@@ -117,7 +118,8 @@ TEST_F(AdsMediationTest, FailedLoadsBackOffTwoFourEightAndASuccessResetsTheWait)
   Advance(0.5);
   Click("btnAdClose");
   for (Watch& w : watches) w.failures.clear();
-  size_t before[] = {network->LoadRequests(AdFormat::Interstitial).size(), network->LoadRequests(AdFormat::Rewarded).size()};
+  size_t before[] = {network->LoadRequests(AdFormat::Interstitial).size(),
+                     network->LoadRequests(AdFormat::Rewarded).size()};
   Advance(4);
   for (int k = 0; k < 2; ++k) {
     const auto& requests = network->LoadRequests(watches[k].format);
@@ -247,7 +249,9 @@ TEST_F(AdsMediationTest, ShowErrorsBecomeDesignEvents) {
   MediationManager::IsDebug = true;
   ads().Init(30);
   mm().ShowRewardedVideo([](bool) {}, "hint");  // nothing loaded yet
-  EXPECT_EQ(design, std::vector<std::string>{"RewardedNoAd" "hint" ":NoAdReady"});
+  EXPECT_EQ(design, std::vector<std::string>{"RewardedNoAd"
+                                             "hint"
+                                             ":NoAdReady"});
   Advance(2);
 
   design.clear();
@@ -260,7 +264,9 @@ TEST_F(AdsMediationTest, ShowErrorsBecomeDesignEvents) {
   bool called = false;
   network->FailNextShow(Fault::Throws);
   EXPECT_NO_THROW(mm().ShowRewardedVideo([&](bool) { called = true; }, "hint"));
-  EXPECT_EQ(design, std::vector<std::string>{"RewardedError" "hint" ":UserQuitBeforeEndingAd"});
+  EXPECT_EQ(design, std::vector<std::string>{"RewardedError"
+                                             "hint"
+                                             ":UserQuitBeforeEndingAd"});
   EXPECT_TRUE(Logged("Show Rewarded Video Error:"));
   Advance(1);
   EXPECT_FALSE(called);

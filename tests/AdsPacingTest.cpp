@@ -129,8 +129,10 @@ TEST_F(AdsPacingTest, EachRuleRefusesWithItsOwnLogLine) {
   const std::vector<Row> rows = {
       {"nothing in the way", [](AdsManager&, int64_t) {}, true, "AdsManager showInterstitial place:Pass showed"},
       {"place interval not yet passed",
-       [](AdsManager& a, int64_t now) { a.adPlaceMap[AdsPlace::Pass] = {30000, now - 29000}; }, false,
-       "AdsManager showInterstitial place:Pass, interval:30000,current interval:29000"},
+       [](AdsManager& a, int64_t now) {
+         a.adPlaceMap[AdsPlace::Pass] = {30000, now - 29000};
+       },
+       false, "AdsManager showInterstitial place:Pass, interval:30000,current interval:29000"},
       {"under 5 s since the last interstitial", [](AdsManager& a, int64_t now) { a.lastInterstitialTime = now - 4999; },
        false, "AdsManager showInterstitial interval less than 5 seconds"},
       {"under 5 s since a rewarded video", [](AdsManager& a, int64_t now) { a.lastRewardedTime = now - 3000; }, false,

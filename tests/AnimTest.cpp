@@ -33,7 +33,8 @@ std::vector<Tick> Ticks(FrameAnimator* anim, double seconds, int64_t from) {
   bool animing = anim->animing;
   while (e.NowMicros() < end) {
     e.Step(kFrame);
-    if (anim->animIndex != index || anim->animing != animing) ticks.push_back({e.NowMicros() - from, anim->ShownFrame()});
+    if (anim->animIndex != index || anim->animing != animing)
+      ticks.push_back({e.NowMicros() - from, anim->ShownFrame()});
     index = anim->animIndex;
     animing = anim->animing;
   }

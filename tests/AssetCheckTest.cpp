@@ -101,7 +101,8 @@ TEST(AssetCheck, EverySpriteAndSoundReferredToExists) {
 
   // Literal (atlas, sprite) pairs in the code.
   const std::regex pair(R"re("(?:Corvale/)?(SquareUI|UI|SkinsUI)"\s*,\s*"([A-Za-z0-9_]+)"\s*[,)])re");
-  const std::regex sound(R"re((?:PlaySound|PlayEffectByKey|PlayAudio|PlayMusic\w*|StopEffectByKey)\(\s*"([A-Za-z0-9_]+)")re");
+  const std::regex sound(
+      R"re((?:PlaySound|PlayEffectByKey|PlayAudio|PlayMusic\w*|StopEffectByKey)\(\s*"([A-Za-z0-9_]+)")re");
   std::set<std::string> sounds;
   for (auto& e : fs::directory_iterator(kAssets / "Sounds")) sounds.insert(e.path().stem().string());
   for (const std::string& src : Sources()) {

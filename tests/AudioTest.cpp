@@ -354,7 +354,7 @@ TEST_F(AudioTest, ThrottledEffectsPlayOncePerGapFixedByTheFirstRequest) {
     const char* key;
     float gap;
   };
-  const Request requests[] = {{0, "fight2", 0.3f},  {0, "stop", 0.3f},    {0.2, "fight2", 0.3f},
+  const Request requests[] = {{0, "fight2", 0.3f},  {0, "stop", 0.3f},      {0.2, "fight2", 0.3f},
                               {0.2, "stop", 0.05f}, {0.35, "fight2", 0.3f}, {0.45, "fight2", 0.05f},
                               {0.55, "stop", 0.3f}, {0.7, "fight2", 0.01f}};
   double start = rt::Engine::Get().NowSeconds();

@@ -10,8 +10,8 @@ using namespace boardkit;
 
 TEST(Board, FootprintsEnterElementMapAndTheLastElementWins) {
   World w(rt::Backend::Software);  // the fence is drawn only
-  WormGameScene* s = w.Load(Level({B(kRiverH3, 5, 10), B(kStone2, 5, 14), B(kGrass3, 0, 0), B(kSheep, 20, 20),
-                                   B(kWolf, 20, 20)}));
+  WormGameScene* s =
+      w.Load(Level({B(kRiverH3, 5, 10), B(kStone2, 5, 14), B(kGrass3, 0, 0), B(kSheep, 20, 20), B(kWolf, 20, 20)}));
   ASSERT_NE(s, nullptr);
   auto at = [&](int x, int y) { return s->board.elementMap[x][y]; };
   ElementView* river = at(5, 10);

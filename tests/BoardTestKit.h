@@ -25,8 +25,7 @@ namespace boardkit {
 using namespace elements;
 
 // The shipped element table.
-inline const std::string kKinds =
-    ReadFile(std::string(CORVALE_SOURCE_DIR) + "/assets/Corvale/Config/WormConfigs.json");
+inline const std::string kKinds = ReadFile(std::string(CORVALE_SOURCE_DIR) + "/assets/Corvale/Config/WormConfigs.json");
 
 // Built-in levels 1..4 are placeholders; fixtures play as level 5 unless they say otherwise.
 constexpr int kFixtureId = 5;

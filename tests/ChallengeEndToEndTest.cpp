@@ -1,7 +1,7 @@
 // The whole challenge loop with real processes: one game server, and the game binary, headless,
 // driven by input scripts on three data folders (three phones). Player A makes a level on the
-// level-creation screen, tries and wins it and uploads it; moderator M approves it in review mode; player B finds it in the lobby's
-// Newest tab, plays it and wins; the server then counts one play and one win for it.
+// level-creation screen, tries and wins it and uploads it; moderator M approves it in review mode; player B finds it in
+// the lobby's Newest tab, plays it and wins; the server then counts one play and one win for it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -31,9 +31,10 @@ Phone NewPhone(const TempDir& root, const std::string& name) {
   fs::create_directories(p.dir);
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open((p.dir / "prefs.sqlite").c_str(), &db), SQLITE_OK);
-  const std::string sql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-                          "INSERT OR REPLACE INTO prefs(key, value) VALUES ('deviceId', '" +
-                          p.device + "');";
+  const std::string sql =
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+      "INSERT OR REPLACE INTO prefs(key, value) VALUES ('deviceId', '" +
+      p.device + "');";
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   return p;
@@ -94,15 +95,15 @@ TEST(ChallengeEndToEnd, AMadeLevelIsApprovedThenFoundPlayedAndWonByAnotherPlayer
 
   // M approves it in review mode; the list then ends.
   Play(m, server, "ReviewScene",
-      "wait-http\n"
-      "click ReviewItem\n"
-      "wait 1\n"
-      "expect-scene GameScene\n"
-      "click OnApprovedClicked\n"
-      "wait-http\n"
-      "click OnOkClicked\n"
-      "wait-http\n"
-      "expect-scene ReviewScene\n");
+       "wait-http\n"
+       "click ReviewItem\n"
+       "wait 1\n"
+       "expect-scene GameScene\n"
+       "click OnApprovedClicked\n"
+       "wait-http\n"
+       "click OnOkClicked\n"
+       "wait-http\n"
+       "expect-scene ReviewScene\n");
   EXPECT_TRUE(server.MyLevel(author, level)["approved"].get<bool>());
 
   // B finds it under Newest and wins it.

@@ -14,21 +14,21 @@
 #include <vector>
 
 #include "board/WormGameScene.h"
-#include "home/CorvaleEditorLevelItem.h"
-#include "home/CorvaleEditorLevelScene.h"
-#include "home/CorvaleMyLevelScene.h"
 #include "flow/FBLoginComponent.h"
 #include "flow/GameMan.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
 #include "flow/ReviewMan.h"
-#include "home/ReviewScene.h"
 #include "flow/ReviewView.h"
 #include "helpers/AppWorld.h"
 #include "helpers/LiveServer.h"
+#include "home/CorvaleEditorLevelItem.h"
+#include "home/CorvaleEditorLevelScene.h"
+#include "home/CorvaleMyLevelScene.h"
+#include "home/ReviewScene.h"
+#include "platform/DesktopBridge.h"
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
-#include "platform/DesktopBridge.h"
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
 #include "runtime/InputScript.h"
@@ -149,7 +149,8 @@ void WinTheLevel() {
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(scene->config.points && !scene->config.points->empty());
   std::vector<std::string> script;
-  for (const BrickPos& p : *scene->config.points) script.push_back("cell " + std::to_string(p.x) + " " + std::to_string(p.y));
+  for (const BrickPos& p : *scene->config.points)
+    script.push_back("cell " + std::to_string(p.x) + " " + std::to_string(p.y));
   script.push_back("click btnRun");
   script.push_back("wait 30");
   ASSERT_EQ(rt::InputScript::Run(script).exitCode, 0);
@@ -382,7 +383,8 @@ TEST_F(ChallengeTest, MyLevelsShowEachReviewStateAndARemovalAsksFirst) {
     int id;
     bool inReview, rejected, approved;
   };
-  for (Marks m : {Marks{ids[0], false, false, true}, Marks{ids[1], false, true, false}, Marks{ids[2], true, false, false}}) {
+  for (Marks m :
+       {Marks{ids[0], false, false, true}, Marks{ids[1], false, true, false}, Marks{ids[2], true, false, false}}) {
     SCOPED_TRACE(m.id);
     CorvaleEditorLevelItemComponent* item = items.at(m.id);
     EXPECT_EQ(Shows(item->ndInReview), m.inReview);
@@ -503,7 +505,8 @@ class GarbagePeer {
   GarbagePeer() {
     server_.Post(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
       if (req.path == "/session/login")
-        res.set_content(R"({"errno":0,"errmsg":"","data":{"playerId":5,"token":"t","secret":"s"}})", "application/json");
+        res.set_content(R"({"errno":0,"errmsg":"","data":{"playerId":5,"token":"t","secret":"s"}})",
+                        "application/json");
       else
         res.set_content("<html>maintenance</html>", "text/html");
     });

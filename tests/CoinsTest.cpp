@@ -61,11 +61,13 @@ TEST_F(CoinsManagerTest, TenCoinsLeaveFortyMillisecondsApartAndReportFirstAndLas
     coins->Init(10, dialog, kCoin);
     const rt::Vec3 start{-100, -200, 0}, target{250, 560, 0};
     std::vector<double> started, ended, continued;
-    coins->AddCoins(start, target, 10, [&] { started.push_back(Now()); }, [&] {
-      ended.push_back(Now());
-      // As the result dialogs do: half a second, then go on.
-      rt::Delay(0.5, [&] { continued.push_back(Now()); });
-    });
+    coins->AddCoins(
+        start, target, 10, [&] { started.push_back(Now()); },
+        [&] {
+          ended.push_back(Now());
+          // As the result dialogs do: half a second, then go on.
+          rt::Delay(0.5, [&] { continued.push_back(Now()); });
+        });
     EXPECT_EQ(coins->targetPosition, target);
     EXPECT_TRUE(coins->coinsQueue.empty());
     for (auto& c : dialog->children()) EXPECT_EQ(c->WorldPosition(), start);
@@ -102,7 +104,8 @@ TEST_F(CoinsManagerTest, ACoinArrivesAtTheTargetAndGoesBackToThePool) {
   coins->Init(1, dialog, kCoin);
   rt::Node* coin = coins->coinsQueue.front();
   rt::Vec3 seen;
-  coins->AddCoins({10, 20, 0}, {300, -40, 0}, 1, [&] { seen = coin->WorldPosition(); }, nullptr);
+  coins->AddCoins(
+      {10, 20, 0}, {300, -40, 0}, 1, [&] { seen = coin->WorldPosition(); }, nullptr);
   rt::Engine::Get().Advance(0.2, 16667);
   EXPECT_TRUE(coin->activeSelf());
   rt::Vec3 mid = coin->WorldPosition();
@@ -119,7 +122,8 @@ TEST_F(CoinsManagerTest, APoolReusedForASecondFlightCountsAfresh) {
   coins->Init(10, dialog, kCoin);
   int starts = 0, ends = 0;
   for (int flight = 0; flight < 2; ++flight) {
-    coins->AddCoins({0, 0, 0}, {100, 100, 0}, 10, [&] { ++starts; }, [&] { ++ends; });
+    coins->AddCoins(
+        {0, 0, 0}, {100, 100, 0}, 10, [&] { ++starts; }, [&] { ++ends; });
     rt::Engine::Get().Advance(1, 16667);
   }
   EXPECT_EQ(starts, 2);
@@ -130,7 +134,8 @@ TEST_F(CoinsManagerTest, APoolReusedForASecondFlightCountsAfresh) {
 TEST_F(CoinsManagerTest, MoreCoinsThanThePoolHoldsNeverReachTheEnd) {
   coins->Init(3, dialog, kCoin);
   int starts = 0, ends = 0;
-  coins->AddCoins({0, 0, 0}, {100, 100, 0}, 5, [&] { ++starts; }, [&] { ++ends; });
+  coins->AddCoins(
+      {0, 0, 0}, {100, 100, 0}, 5, [&] { ++starts; }, [&] { ++ends; });
   rt::Engine::Get().Advance(2, 16667);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(ends, 0);
@@ -140,7 +145,8 @@ TEST_F(CoinsManagerTest, MoreCoinsThanThePoolHoldsNeverReachTheEnd) {
 TEST_F(CoinsManagerTest, TheEffectGoesAwayWithItsDialog) {
   coins->Init(10, dialog, kCoin);
   int calls = 0;
-  coins->AddCoins({0, 0, 0}, {100, 100, 0}, 10, [&] { ++calls; }, [&] { ++calls; });
+  coins->AddCoins(
+      {0, 0, 0}, {100, 100, 0}, 10, [&] { ++calls; }, [&] { ++calls; });
   rt::Engine::Get().Advance(0.2, 16667);
   rt::Engine::Get().Destroy(dialog);
   rt::Engine::Get().Advance(1, 16667);

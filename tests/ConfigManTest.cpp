@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "flow/LogicMan.h"
 #include "helpers/TempDir.h"
 #include "runtime/Engine.h"
 #include "runtime/Paths.h"
 #include "runtime/Resources.h"
-#include "flow/LogicMan.h"
 
 namespace {
 
@@ -23,7 +23,11 @@ using Tables = std::map<std::string, std::string>;
 std::string Levels(int first, int last) {
   json a = json::array();
   for (int id = first; id <= last; ++id)
-    a.push_back({{"id", id}, {"width", 8}, {"height", 10}, {"woodCount", id % 5}, {"bricks", {{{"x", 1}, {"y", 2}, {"id", 1}}}}});
+    a.push_back({{"id", id},
+                 {"width", 8},
+                 {"height", 10},
+                 {"woodCount", id % 5},
+                 {"bricks", {{{"x", 1}, {"y", 2}, {"id", 1}}}}});
   return a.dump();
 }
 
@@ -216,9 +220,13 @@ TEST(ConfigMan, BrokenTablesGiveOneLineNamingFileAndFault) {
   const Case cases[] = {
       {"missing", "Config/StateConfigs", std::nullopt, {"Config/StateConfigs", "not found"}},
       {"not json", "Config/ItemConfigs", R"([{"type": 17,]")", {"Config/ItemConfigs", "not valid JSON", "line 1"}},
-      {"int as text", "Config/WormConfigs", R"([{"id": 1}, {"id": 2, "width": "2"}])",
+      {"int as text",
+       "Config/WormConfigs",
+       R"([{"id": 1}, {"id": 2, "width": "2"}])",
        {"Config/WormConfigs", "[1].width", "expected an integer, found a string"}},
-      {"nested", "Config/LevelConfigs", R"([{"id": 1, "bricks": [{"x": 0}, {"x": true}]}])",
+      {"nested",
+       "Config/LevelConfigs",
+       R"([{"id": 1, "bricks": [{"x": 0}, {"x": true}]}])",
        {"Config/LevelConfigs", "[0].bricks[1].x", "found a boolean"}},
       {"fraction for int", "Config/StoreConfigs", R"([{"id": 1.5}])", {"[0].id", "found a fractional number"}},
       {"bool as number", "Config/WormConfigs", R"([{"id": 1, "overlap": 1}])", {"[0].overlap", "expected a boolean"}},
@@ -299,12 +307,11 @@ TEST(ConfigMan, StartGameLoadsTheTablesOncePerRun) {
 TEST(ConfigShipped, PresentTablesLoadAndElementKindsMatchTheArt) {
   ConfigMan m;
   m.Reload();
-  const std::string tables[] = {ConfigMan::LEVEL_CONFIG,        ConfigMan::LEVEL_CONFIG_2,
-                                ConfigMan::WORM_DETAIL_CONFIGS, ConfigMan::STATE_STATE_CONFIGS,
-                                ConfigMan::SKIN_CONFIGS,        ConfigMan::SKIN2_CONFIGS,
-                                ConfigMan::DAILY_BONUS_CONFIGS, ConfigMan::ITEM_CONFIGS,
-                                ConfigMan::STORE_CONFIGS,       ConfigMan::ITEM_STORE_CONFIGS,
-                                ConfigMan::SERVER_CONFIGS};
+  const std::string tables[] = {
+      ConfigMan::LEVEL_CONFIG,        ConfigMan::LEVEL_CONFIG_2, ConfigMan::WORM_DETAIL_CONFIGS,
+      ConfigMan::STATE_STATE_CONFIGS, ConfigMan::SKIN_CONFIGS,   ConfigMan::SKIN2_CONFIGS,
+      ConfigMan::DAILY_BONUS_CONFIGS, ConfigMan::ITEM_CONFIGS,   ConfigMan::STORE_CONFIGS,
+      ConfigMan::ITEM_STORE_CONFIGS,  ConfigMan::SERVER_CONFIGS};
   // The only faults allowed are tables not delivered yet.
   for (const std::string& line : m.loadErrors) EXPECT_NE(line.find(" not found in "), std::string::npos) << line;
   for (const std::string& table : tables) {

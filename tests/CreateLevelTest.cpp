@@ -21,16 +21,16 @@
 #include "runtime/Http.h"
 #include "runtime/InputScript.h"
 #include "runtime/Localization.h"
-#include "runtime/UIGraphic.h"
 #include "runtime/UIButton.h"
+#include "runtime/UIGraphic.h"
 #include "services/AppConstant.h"
 #include "services/DialogManager.h"
 
 namespace {
 
 // A sheep on its way to grass with a wolf behind it: four stakes fence the wolf in.
-const std::vector<std::string> kFencedWolf = {"pick sheep", "cell 5 5", "pick grass", "cell 5 9", "pick wolf",
-                                              "cell 5 2"};
+const std::vector<std::string> kFencedWolf = {"pick sheep", "cell 5 5",  "pick grass",
+                                              "cell 5 9",   "pick wolf", "cell 5 2"};
 const std::vector<std::string> kFence = {"cell 5 3", "cell 4 2", "cell 6 2", "cell 5 1"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {

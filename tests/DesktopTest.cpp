@@ -52,18 +52,18 @@ TEST(DesktopKeys, EachKeyPressesWhatAFingerWould) {
   std::vector<std::string> script = {
       "wait 3", "expect-scene StartScene",
       // Escape: the home screen goes to its home page; a list goes back home; a dialog closes.
-      "key Escape", "wait 0.5", "expect-scene StartScene", "click LevelClicked", "wait 0.5", "key Escape", "wait 0.5", "expect-scene StartScene",
-      "click SettingClicked", "wait 0.5", "key Escape", "wait 0.5", "buttons",
+      "key Escape", "wait 0.5", "expect-scene StartScene", "click LevelClicked", "wait 0.5", "key Escape", "wait 0.5",
+      "expect-scene StartScene", "click SettingClicked", "wait 0.5", "key Escape", "wait 0.5", "buttons",
       // In the game: Ctrl+Z takes the stake back (Z alone does nothing), Space runs.
       "click PlayClicked", "wait 1", "expect-scene GameScene", "cell 9 11", "key z", "buttons", "key ctrl+Z",
       "buttons"};
   for (const std::string& cell : Solution(1)) script.push_back(cell);
-  for (const char* line : {"key space", "wait 15", "buttons",
-                           // Under the success dialog Enter reaches no Run button; Escape closes it.
-                           "key Return", "key Escape", "wait 0.5", "buttons",
-                           // The phone's back key goes home from the game.
-                           "key AC Back", "wait 0.5", "expect-scene StartScene", "key F11", "window", "key F11",
-                           "window", "quit"})
+  for (const char* line :
+       {"key space", "wait 15", "buttons",
+        // Under the success dialog Enter reaches no Run button; Escape closes it.
+        "key Return", "key Escape", "wait 0.5", "buttons",
+        // The phone's back key goes home from the game.
+        "key AC Back", "wait 0.5", "expect-scene StartScene", "key F11", "window", "key F11", "window", "quit"})
     script.push_back(line);
   GameRun run = Play(dir, script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -81,7 +81,7 @@ TEST(DesktopKeys, EachKeyPressesWhatAFingerWould) {
   EXPECT_EQ(lists[5], "window: 720x1280 full screen; screen 608x1080 at 656,0");
   EXPECT_EQ(lists[6], "window: 720x1280 windowed; screen 720x1280 at 0,0");
   EXPECT_EQ(KeyPresses(dir), (std::vector<std::string>{"HomeTab", "OnBackClicked", "OnCloseClicked", "btnUndo",
-                                                        "btnRun", "OnCloseClicked", "OnHomeClicked"}));
+                                                       "btnRun", "OnCloseClicked", "OnHomeClicked"}));
   EXPECT_TRUE(AnyLineHas(dir / "data" / "corvale.log", "WormGameScene: level 1 won"));
 }
 
@@ -96,8 +96,9 @@ std::string StoredWindow(const TempDir& dir) {
   for (const char* key : {rt::WindowMemory::kWidth, rt::WindowMemory::kHeight, rt::WindowMemory::kX,
                           rt::WindowMemory::kY, rt::WindowMemory::kFullscreen}) {
     std::string type = rt::Storage::TypeOf(key);
-    text += (text.empty() ? "" : " ") +
-            (type == "integer" ? std::to_string(rt::Storage::GetInt(key)) : type.empty() ? "-" : type);
+    text += (text.empty() ? "" : " ") + (type == "integer" ? std::to_string(rt::Storage::GetInt(key))
+                                         : type.empty()    ? "-"
+                                                           : type);
   }
   rt::Storage::Close();
   return text;
@@ -149,20 +150,26 @@ TEST(DesktopWindow, AStoredPlacementThatMakesNoSenseIsLeftAside) {
     std::string window;
   };
   const Case cases[] = {
-      {"a size of the wrong type", [] {
+      {"a size of the wrong type",
+       [] {
          rt::Storage::SetString(rt::WindowMemory::kWidth, "900");
          rt::Storage::SetInt(rt::WindowMemory::kHeight, 600);
-       }, "window: 720x1280 windowed; screen 720x1280 at 0,0"},
-      {"a size past the limits", [] {
+       },
+       "window: 720x1280 windowed; screen 720x1280 at 0,0"},
+      {"a size past the limits",
+       [] {
          rt::Storage::SetInt(rt::WindowMemory::kWidth, 1);
          rt::Storage::SetInt(rt::WindowMemory::kHeight, 1 << 30);
-       }, "window: 64x8192 windowed; screen 64x8192 at 0,0"},
-      {"a place far off any desktop", [] {
+       },
+       "window: 64x8192 windowed; screen 64x8192 at 0,0"},
+      {"a place far off any desktop",
+       [] {
          rt::Storage::SetInt(rt::WindowMemory::kWidth, 400);
          rt::Storage::SetInt(rt::WindowMemory::kHeight, 700);
          rt::Storage::SetInt(rt::WindowMemory::kX, int64_t{1} << 40);
          rt::Storage::SetInt(rt::WindowMemory::kY, 5);
-       }, "window: 400x700 windowed; screen 394x700 at 3,0"},
+       },
+       "window: 400x700 windowed; screen 394x700 at 3,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,7 +240,8 @@ TEST(DesktopWindow, APlacementIsFittedToTheDisplaysThereAreNow) {
     rt::WindowPlacement asked, fitted;
   };
   const Case cases[] = {
-      {"the default size keeps its shape and leaves room", {kSystem, kSystem, 0, 0, false},
+      {"the default size keeps its shape and leaves room",
+       {kSystem, kSystem, 0, 0, false},
        {kSystem, kSystem, 388, 691, false}},
       {"a placement that fits stays", {40, 60, 900, 600, false}, {40, 60, 900, 600, false}},
       {"larger than the display: as large as it", {10, 10, 3000, 2000, true}, {0, 0, 1024, 768, true}},

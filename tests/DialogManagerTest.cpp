@@ -29,7 +29,8 @@ class DialogManagerTest : public ::testing::Test {
     });
     e.LoadScene("Plain");
     auto* bus = TTEventDispatcher::Instance();
-    bus->AddEventListener(Constant::DialogPoped, TTListenerSelector(this, "poped", [this](const std::any&) { ++poped; }));
+    bus->AddEventListener(Constant::DialogPoped,
+                          TTListenerSelector(this, "poped", [this](const std::any&) { ++poped; }));
     bus->AddEventListener(Constant::DialogClosed,
                           TTListenerSelector(this, "closed", [this](const std::any&) { ++closed; }));
   }
@@ -182,8 +183,9 @@ TEST_F(DialogManagerTest, CloseAllClosesEachAndDropsTheOverlay) {
   }
   std::vector<size_t> sizesSeen;
   TTEventDispatcher::Instance()->AddEventListener(
-      Constant::DialogClosed,
-      TTListenerSelector(this, "sizes", [this, &sizesSeen](const std::any&) { sizesSeen.push_back(dm().dialogStack().size()); }));
+      Constant::DialogClosed, TTListenerSelector(this, "sizes", [this, &sizesSeen](const std::any&) {
+        sizesSeen.push_back(dm().dialogStack().size());
+      }));
   dm().CloseAll();
   EXPECT_EQ(closed, 3);
   // Top first, each already off the stack when announced.
@@ -250,10 +252,9 @@ TEST_F(DialogManagerTest, NoticeButtonsRunTheirCallbacks) {
     SCOPED_TRACE(c.button);
     int ok = 0, no = 0;
     AudioPlayer::Instance()->ClearPlayed();
-    NoticeComponent* n =
-        c.twoButtons
-            ? NoticeComponent::CreateAndPopYesNo("Skip this level?", "Skip", "Later", [&] { ++ok; }, [&] { ++no; })
-            : NoticeComponent::CreateAndPopYes("Saved", [&] { ++ok; });
+    NoticeComponent* n = c.twoButtons ? NoticeComponent::CreateAndPopYesNo(
+                                            "Skip this level?", "Skip", "Later", [&] { ++ok; }, [&] { ++no; })
+                                      : NoticeComponent::CreateAndPopYes("Saved", [&] { ++ok; });
     ASSERT_NE(n, nullptr);
     if (c.twoButtons) {
       EXPECT_EQ(n->lbYes->text, "Skip");

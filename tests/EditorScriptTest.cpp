@@ -40,8 +40,8 @@ TEST(EditorScript, DrawTryWinSaveAndReadTheTableBack) {
     std::ofstream out(dir / "script.txt");
     for (const std::string& line : script) out << line << "\n";
   }
-  GameRun run = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--scene", "EditorHomeScene",
-                         "--input", (dir / "script.txt").string()},
+  GameRun run = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--scene", "EditorHomeScene", "--input",
+                         (dir / "script.txt").string()},
                         {"NO_PROXY=127.0.0.1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
 

@@ -121,7 +121,8 @@ TEST_F(EditorTest, LoadAndNextStayWithinTheTable) {
   Script({"type levelField " + std::to_string(last + 5), "click OnLoadClicked"});
   EXPECT_TRUE(board().bricksList.empty());
   EXPECT_EQ(scene->CreateLevelConfig().id, last + 5);
-  Script({"type levelField 7", "click OnLoadClicked", "type levelField " + std::to_string(last), "click OnNextClicked"});
+  Script(
+      {"type levelField 7", "click OnLoadClicked", "type levelField " + std::to_string(last), "click OnNextClicked"});
   EXPECT_TRUE(board().bricksList.empty());
   EXPECT_EQ(scene->levelField->text(), std::to_string(last + 1));
 }

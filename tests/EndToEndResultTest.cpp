@@ -97,9 +97,8 @@ TEST(EndToEndResult, TheMultiplierVideoPaysMultiTimesFiveLessFiveOnlyWhenWatched
 
   // Closed early: nothing, and next still pays the base reward.
   Game early;
-  ASSERT_EQ(early.Play(1, WinLevel(1) +
-                              "click WatchAdsClaimClicked\nwait 1\nclick btnAdClose\nwait 2\n"
-                              "click OnNextClicked\nwait 3\n"),
+  ASSERT_EQ(early.Play(1, WinLevel(1) + "click WatchAdsClaimClicked\nwait 1\nclick btnAdClose\nwait 2\n"
+                                        "click OnNextClicked\nwait 3\n"),
             0);
   EXPECT_TRUE(early.Logged("multiplier").empty());
   EXPECT_EQ(early.Record()["diamonds"], 5);
@@ -133,9 +132,10 @@ TEST(EndToEndResult, TheFailDialogsSkipMarksTheLevelSkippedAndOpensTheNext) {
 
   // The video closed early skips nothing; the player restarts instead.
   Game early;
-  ASSERT_EQ(early.Play(1, std::string(kLoseLevel) +
-                              "click OnSkipClicked\nwait 1\nclick btnAdClose\nwait 2\nclick OnRestartClicked\nwait 1\n"),
-            0);
+  ASSERT_EQ(
+      early.Play(1, std::string(kLoseLevel) +
+                        "click OnSkipClicked\nwait 1\nclick btnAdClose\nwait 2\nclick OnRestartClicked\nwait 1\n"),
+      0);
   record = early.Record();
   EXPECT_EQ(record["level"], 1);
   EXPECT_EQ(record["skipLevels"], json::array());
@@ -146,7 +146,7 @@ TEST(EndToEndResult, LevelSixLendsASkinAndTheNextWinOffersItFor200) {
   Game game(json{{"level", 6}, {"diamonds", 300}});
   // Won for the first time: next pays 5, then the free skin offer; its video lends a skin.
   ASSERT_EQ(game.Play(6, WinLevel(6) +
-                              "click OnNextClicked\nwait 3\nclick OnClaimClicked\nwait 7\nclick OnOkClicked\nwait 3\n"),
+                             "click OnNextClicked\nwait 3\nclick OnClaimClicked\nwait 7\nclick OnOkClicked\nwait 3\n"),
             0);
   json record = game.Record();
   EXPECT_EQ(record["level"], 7);

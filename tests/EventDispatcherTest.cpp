@@ -63,14 +63,18 @@ TEST_F(EventDispatcherTest, ChangesDuringDispatchFollowTheLiveList) {
          d.AddEventListener("E", j.Make("B", [&d, &j] { d.RemoveEventListener("E", j.Make("B")); }));
          d.AddEventListener("E", j.Make("C"));
        },
-       {"C", "B", "A"}, {"C", "A"}, 3},
+       {"C", "B", "A"},
+       {"C", "A"},
+       3},
       {"B removes the newer C, already called",
        [](TTEventDispatcher& d, Journal& j) {
          d.AddEventListener("E", j.Make("A"));
          d.AddEventListener("E", j.Make("B", [&d, &j] { d.RemoveEventListener("E", j.Make("C")); }));
          d.AddEventListener("E", j.Make("C"));
        },
-       {"C", "B", "A"}, {"B", "A"}, 3},
+       {"C", "B", "A"},
+       {"B", "A"},
+       3},
       {"B adds D: D waits for the next dispatch",
        [](TTEventDispatcher& d, Journal& j) {
          d.AddEventListener("E", j.Make("A"));
@@ -79,21 +83,27 @@ TEST_F(EventDispatcherTest, ChangesDuringDispatchFollowTheLiveList) {
          }));
          d.AddEventListener("E", j.Make("C"));
        },
-       {"C", "B", "A"}, {"D", "C", "B", "A"}, 3},
+       {"C", "B", "A"},
+       {"D", "C", "B", "A"},
+       3},
       {"C removes the older A: positions shift, C is met again",
        [](TTEventDispatcher& d, Journal& j) {
          d.AddEventListener("E", j.Make("A"));
          d.AddEventListener("E", j.Make("B"));
          d.AddEventListener("E", j.Make("C", [&d, &j] { d.RemoveEventListener("E", j.Make("A")); }));
        },
-       {"C", "C", "B"}, {"C", "B"}, 3},
+       {"C", "C", "B"},
+       {"C", "B"},
+       3},
       {"C clears the table: nothing else runs",
        [](TTEventDispatcher& d, Journal& j) {
          d.AddEventListener("E", j.Make("A"));
          d.AddEventListener("E", j.Make("B"));
          d.AddEventListener("E", j.Make("C", [&d] { d.RemoveAllEventListeners(""); }));
        },
-       {"C"}, {}, 3},
+       {"C"},
+       {},
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,7 +76,8 @@ TEST(FrameSize, RunsEndTheSameAtEveryFrameSize) {
       SCOPED_TRACE("level " + std::to_string(level.id) + (&stakes == &solution ? ", its solution" : ", random stakes"));
       const Outcome coarse = Play(level, stakes, 1000000);
       ASSERT_TRUE(coarse.finished);
-      for (int64_t frame : {16667, 7000}) EXPECT_EQ(Play(level, stakes, frame), coarse) << "frames of " << frame << " us";
+      for (int64_t frame : {16667, 7000})
+        EXPECT_EQ(Play(level, stakes, frame), coarse) << "frames of " << frame << " us";
     }
   }
   world.Close();

@@ -353,9 +353,9 @@ TEST_F(GameManTest, RewardDrawsFollowTheirTables) {
   struct Case {
     const char* name;
     int (GameMan::*draw)() const;
-    int lo, hi;         // every value in lo..hi, both ends drawn
-    int bandLo, bandHi; // the band of one row...
-    double share;       // ...and its percent
+    int lo, hi;          // every value in lo..hi, both ends drawn
+    int bandLo, bandHi;  // the band of one row...
+    double share;        // ...and its percent
   };
   const Case cases[] = {
       {"MultiClaim", &GameMan::GetPassWinMulti, 5, 20, 8, 10, 0.20},
@@ -471,8 +471,7 @@ TEST_F(GameManTest, FreeSkinIsOfferedAfterAFirstWinOfEverySixthLevel) {
     bool offered;
   };
   const Case cases[] = {
-      {12, 13, true},  {6, 7, true},    {12, 12, false}, {12, 14, false},
-      {13, 14, false}, {18, 20, false}, {0, 1, false},
+      {12, 13, true}, {6, 7, true}, {12, 12, false}, {12, 14, false}, {13, 14, false}, {18, 20, false}, {0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.levelId) + " at " + std::to_string(c.progress));
@@ -506,7 +505,7 @@ TEST_F(GameManTest, Utf8StringReplacesBrokenSequences) {
       {"Schaf \xC3\xA9 \xE7\xBE\x8A \xF0\x9F\x90\x91", "Schaf \xC3\xA9 \xE7\xBE\x8A \xF0\x9F\x90\x91"},
       {"a\xED\xA0\x80z", "a" + R + R + R + "z"},  // an unpaired surrogate written as UTF-8
       {"a\xC0\xAFz", "a" + R + R + "z"},          // overlong
-      {"a\xE2\x82", "a" + R},                      // cut short at the end
+      {"a\xE2\x82", "a" + R},                     // cut short at the end
       {"a\xE2\x82z", "a" + R + "z"},
       {"\xF4\x90\x80\x80", R + R + R + R},  // past U+10FFFF
       {"\x80x", R + "x"},

@@ -35,7 +35,8 @@ std::string Write(const TempDir& dir, const std::string& name, const std::string
 }
 
 // A sheep in the corner and a wolf in the open; two stakes shut the corner.
-const std::string kSheepAndWolf = R"("width": 8, "height": 8, "bricks": [{"x": 0, "y": 0, "id": 1}, {"x": 5, "y": 5, "id": 2}])";
+const std::string kSheepAndWolf =
+    R"("width": 8, "height": 8, "bricks": [{"x": 0, "y": 0, "id": 1}, {"x": 5, "y": 5, "id": 2}])";
 
 TEST(HardeningCli, EachBadInputIsOneClearLineAndItsExitCode) {
   TempDir dir;
@@ -43,8 +44,8 @@ TEST(HardeningCli, EachBadInputIsOneClearLineAndItsExitCode) {
   std::filesystem::create_directories(dir / "tmp");
   std::filesystem::create_directories(dir / "folder");
   const std::string folder = (dir / "folder").string();
-  const std::string loses = Write(dir, "loses.json",
-                                  R"([{"id": 3, "woodCount": 1, "points": [{"x": 1, "y": 0}], )" + kSheepAndWolf + "}]");
+  const std::string loses =
+      Write(dir, "loses.json", R"([{"id": 3, "woodCount": 1, "points": [{"x": 1, "y": 0}], )" + kSheepAndWolf + "}]");
   const std::string noPoints = Write(dir, "nopoints.json", R"([{"id": 1, "woodCount": 2, )" + kSheepAndWolf + "}]");
   const std::string noFields = Write(dir, "nofields.json", R"([{"id": 4}])");
   const std::string huge = Write(dir, "huge.json", R"([{"id": 1, "width": 1e999}])");
@@ -68,19 +69,42 @@ TEST(HardeningCli, EachBadInputIsOneClearLineAndItsExitCode) {
       {"a level that fails", with(checker, {loses}), {}, 1, "level 3 FAILED: loses with its solution"},
       {"a folder to check", with(checker, {folder}), {}, 1, folder + " FAILED: is a folder, not a level file"},
       {"a level without points", with(checker, {noPoints}), {}, 1, "level 1 FAILED: missing points"},
-      {"a level without fields", with(checker, {noFields}), {}, 1,
+      {"a level without fields",
+       with(checker, {noFields}),
+       {},
+       1,
        "level 4 FAILED: missing width, height, woodCount, bricks, points"},
-      {"too large a number", with(checker, {huge}), {}, 1, huge + " FAILED: [0].width: a number too large for a double"},
-      {"a text for a number", with(checker, {text}), {}, 1,
+      {"too large a number",
+       with(checker, {huge}),
+       {},
+       1,
+       huge + " FAILED: [0].width: a number too large for a double"},
+      {"a text for a number",
+       with(checker, {text}),
+       {},
+       1,
        text + " FAILED: [0].width: expected an integer, found a string"},
-      {"a folder as input script", with(level, {"1", "--input", folder}), {}, 2,
+      {"a folder as input script",
+       with(level, {"1", "--input", folder}),
+       {},
+       2,
        "corvale-game: the input script " + folder + " is a folder, not a file"},
-      {"a level past the last", with(level, {"9999", "--input", script}), {}, 1, "--level 9999 is out of range: the levels are 1 to "},
+      {"a level past the last",
+       with(level, {"9999", "--input", script}),
+       {},
+       1,
+       "--level 9999 is out of range: the levels are 1 to "},
       {"level 0", with(level, {"0"}), {}, 2, "corvale-game: --level needs a level number from 1, not 0"},
       {"a level that is no number", with(level, {"2x"}), {}, 2, "--level needs a level number from 1, not 2x"},
-      {"no assets folder", with(level, {"1"}), {"CORVALE_ASSETS=" + (dir / "none").string()}, 1,
+      {"no assets folder",
+       with(level, {"1"}),
+       {"CORVALE_ASSETS=" + (dir / "none").string()},
+       1,
        "corvale-game: the assets folder " + (dir / "none").string() + " does not exist"},
-      {"an assets folder without the game", with(checker, {}), {"CORVALE_ASSETS=" + folder}, 1,
+      {"an assets folder without the game",
+       with(checker, {}),
+       {"CORVALE_ASSETS=" + folder},
+       1,
        "corvale-game: the assets folder " + folder + " has no Corvale/ folder"},
   };
   for (const Case& c : cases) {
@@ -95,8 +119,8 @@ TEST(HardeningCli, EachBadInputIsOneClearLineAndItsExitCode) {
   }
   // A start-up that stops at the assets folder has made no data folder either.
   // (Every case above with a game data folder ran after it; check on a fresh one.)
-  GameRun none = RunGame({"--headless", "--data-dir", (dir / "unmade").string()},
-                         {"CORVALE_ASSETS=" + (dir / "none").string()});
+  GameRun none =
+      RunGame({"--headless", "--data-dir", (dir / "unmade").string()}, {"CORVALE_ASSETS=" + (dir / "none").string()});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "unmade"));
   // The checker's scratch folders are gone, whatever the outcome.

@@ -74,8 +74,8 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
   struct Case {
     std::string input;
     std::function<bool()> read;
-    bool taken;            // a reader that keeps the rest of a record takes the text in
-    std::string logged;    // a line the log must then hold, when not empty
+    bool taken;          // a reader that keeps the rest of a record takes the text in
+    std::string logged;  // a line the log must then hold, when not empty
   };
   std::vector<Case> cases = {
       {"level table", config(ConfigMan::LEVEL_CONFIG, R"([{"id": 1, "width": 1e999}])"), false, ""},
@@ -84,8 +84,8 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
        config(ConfigMan::WORM_DETAIL_CONFIGS, R"([{"id": 1, "offset": [0, 1e300]}])"), false, ""},
       {"store table", config(ConfigMan::STORE_CONFIGS, R"([{"id": 1, "price": -1e999}])"), false, ""},
       {"player record", [] { return PlayerInfo::FromJson(R"({"level": 1e999})").info.has_value(); }, false, ""},
-      {"player record, text level", [] { return PlayerInfo::FromJson(R"({"level": "24"})").info.has_value(); },
-       true, ""},
+      {"player record, text level", [] { return PlayerInfo::FromJson(R"({"level": "24"})").info.has_value(); }, true,
+       ""},
       {"remote config",
        [] {
          std::ofstream(rt::Paths::DataDir() / "remote_config.json") << R"({"AdsInterval": 1e999})";
@@ -126,7 +126,8 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
        [] {
          ServerLevelConfig record;
          record._id = 8;
-         record.content = R"({"width": 24, "height": 24, "bricks": [{"x": "1", "y": 1, "id": 1}, {"x": 2, "y": 2, "id": 1}],
+         record.content =
+             R"({"width": 24, "height": 24, "bricks": [{"x": "1", "y": 1, "id": 1}, {"x": 2, "y": 2, "id": 1}],
                               "hints": [{"x": 4, "y": 1}]})";
          LevelConfig level = record.CreateLevelConfig();
          return !level.bricks.empty() || !record.Hints().empty();
@@ -163,7 +164,8 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
        [&assets, &atlasNo] {
          std::string path = "atlas" + std::to_string(++atlasNo);
          std::filesystem::create_directories(assets / path);
-         std::ofstream(assets / path / "_atlas.json") << R"({"pixelsPerUnit": "100", "borders": {"a": ["1", 2, 3, 4]}})";
+         std::ofstream(assets / path / "_atlas.json")
+             << R"({"pixelsPerUnit": "100", "borders": {"a": ["1", 2, 3, 4]}})";
          return rt::Resources::LoadAtlas(path) != nullptr;
        },
        true, "borders.a is not four numbers"},
@@ -190,8 +192,8 @@ TEST(HardeningJson, NoReaderAbortsOnATooLargeNumberOrAWrongType) {
   // The tables that would not load say which file and which field.
   UseMemoryTables({{ConfigMan::LEVEL_CONFIG, R"([{"id": 1}, {"id": 2, "bricks": [{"x": 1e999}]}])"}});
   ASSERT_EQ(ConfigMan::Instance()->loadErrors.size(), 1u);
-  EXPECT_EQ(ConfigMan::Instance()->loadErrors[0], "config table " + ConfigMan::LEVEL_CONFIG +
-                                                      ": [1].bricks[0].x: a number too large for a double");
+  EXPECT_EQ(ConfigMan::Instance()->loadErrors[0],
+            "config table " + ConfigMan::LEVEL_CONFIG + ": [1].bricks[0].x: a number too large for a double");
   UseMemoryTables({{ConfigMan::LEVEL_CONFIG, R"([{"id": 1, "width": "24"}])"}});
   ASSERT_EQ(ConfigMan::Instance()->loadErrors.size(), 1u);
   EXPECT_EQ(ConfigMan::Instance()->loadErrors[0],

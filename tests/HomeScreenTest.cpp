@@ -8,11 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "app/GameApp.h"
+#include "app/LoadingScene.h"
 #include "board/WormGameScene.h"
 #include "flow/LevelBottomTabs.h"
-#include "home/StartScene.h"
 #include "helpers/DesktopDevice.h"
 #include "helpers/FreshWorld.h"
+#include "home/StartScene.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/DiamondsComponent.h"
 #include "player/GetItemComponent.h"
@@ -29,8 +31,6 @@
 #include "services/CrossProm.h"
 #include "services/CrossPromoManager.h"
 #include "services/DialogManager.h"
-#include "app/GameApp.h"
-#include "app/LoadingScene.h"
 #include "services/NetworkCheckComponent.h"
 #include "services/TipsComponent.h"
 
@@ -38,9 +38,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The smallest GIF there is: one transparent pixel.
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
-                       "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                       43);
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+    "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+    43);
 
 class HomeScreenTest : public ::testing::Test {
  protected:
@@ -172,7 +173,8 @@ TEST_F(HomeScreenTest, TheCrossPromotionBannerShowsTheFetchedAppAndATapOpensItsS
                         R"(", "imageUrl": ")" + base + R"(/tiles.gif"}], "urls": []})",
                     "application/json");
   });
-  server.Get("/tiles.gif", [&](const httplib::Request&, httplib::Response& res) { res.set_content(kGif, "image/gif"); });
+  server.Get("/tiles.gif",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_content(kGif, "image/gif"); });
   std::thread thread([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(1ms);
   setenv("NO_PROXY", "127.0.0.1", 1);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/GameApp.h"
+#include "app/LoadingScene.h"
 #include "board/WormGameScene.h"
 #include "flow/GameMan.h"
 #include "helpers/FreshWorld.h"
@@ -15,14 +17,12 @@
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "services/AudioPlayer.h"
+#include "services/Constant.h"
 #include "services/CorvaleSettingComponent.h"
 #include "services/DialogManager.h"
-#include "app/GameApp.h"
 #include "services/HomeButton.h"
-#include "app/LoadingScene.h"
 #include "services/NativeAdsComponent.h"
 #include "services/NetworkCheckComponent.h"
-#include "services/Constant.h"
 #include "services/TTEventDispatcher.h"
 
 namespace {

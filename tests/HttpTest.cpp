@@ -153,8 +153,12 @@ TEST_F(HttpTest, PostJsonSendsBodyAndHeaders) {
 
 TEST_F(HttpTest, PostFormEscapesEveryField) {
   Capture got;
-  const rt::HttpFields fields = {
-      {"name", "Ana Mar\xC3\xAD" "a"}, {"expr", "a+b=c&d"}, {"odd key?", "100% #1/2"}, {"empty", ""}};
+  const rt::HttpFields fields = {{"name",
+                                  "Ana Mar\xC3\xAD"
+                                  "a"},
+                                 {"expr", "a+b=c&d"},
+                                 {"odd key?", "100% #1/2"},
+                                 {"empty", ""}};
   rt::Http::PostForm(Url("/echo"), fields, 5, Into(got));
   ASSERT_TRUE(PollUntilIdle());
   ExpectDeliveredHere(got);
@@ -234,8 +238,8 @@ TEST_F(HttpTest, LogsNeverShowBodiesHeadersOrQueries) {
   TempDir dir;
   rt::SetLogFile((dir / "corvale.log").string());
   Capture a, b;
-  rt::Http::PostJson(Url("/fail?token=SECRET-Q"), R"({"token":"SECRET-BODY"})", {{"Authorization", "Bearer SECRET-H"}}, 5,
-                     Into(a));
+  rt::Http::PostJson(Url("/fail?token=SECRET-Q"), R"({"token":"SECRET-BODY"})", {{"Authorization", "Bearer SECRET-H"}},
+                     5, Into(a));
   rt::Http::PostForm("http://user:SECRET-PW@" + RefusedUrl().substr(7), {{"token", "SECRET-FORM"}}, 5, Into(b));
   ASSERT_TRUE(PollUntilIdle());
   EXPECT_EQ(a.result.error, "HTTP 500");

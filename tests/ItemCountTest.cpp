@@ -32,8 +32,8 @@ TEST_F(ItemCountTest, ShowsTheCountOrTheGetMoreBadgeAndFollowsChanges) {
     bool add;
     const char* text;
   };
-  const Row rows[] = {{0, true, ""}, {-2, true, ""}, {1, false, "1"}, {99, false, "99"}, {100, false, "99+"},
-                      {150, false, "99+"}};
+  const Row rows[] = {{0, true, ""},     {-2, true, ""},      {1, false, "1"},
+                      {99, false, "99"}, {100, false, "99+"}, {150, false, "99+"}};
   ItemCount* counter = Counter(ItemType::STEP_BACK);
   EXPECT_EQ(counter->lblCount->text, "3");  // a new player's undos
   for (const Row& row : rows) {

@@ -65,7 +65,7 @@ TEST_F(ItemShop, PressHandsOutWhatTheEntrySays) {
     const char* rewardName;     // video asked for; "" none
     const char* dialogSprite;   // grant dialog; "" none
     bool lack;
-    int diamondsAtOnce;  // right after the press
+    int diamondsAtOnce;                         // right after the press
     int diamondsAfter, hintsAfter, undosAfter;  // after closing the grant dialog
   };
   const Row rows[] = {
@@ -73,7 +73,18 @@ TEST_F(ItemShop, PressHandsOutWhatTheEntrySays) {
       {"undos bought", StoreType::StepBack, 10, 150, 200, {}, "", "icon_undo", false, 50, 50, 1, 13},
       {"price over the balance", StoreType::StepBack, 10, 150, 149, {}, "", "", true, 149, 149, 1, 3},
       {"fractional price over the balance", StoreType::Hint, 1, 30.5f, 30, {}, "", "", true, 30, 30, 1, 3},
-      {"fractional price is cut to whole diamonds", StoreType::Hint, 1, 30.5f, 31, {}, "", "icon_hint", false, 1, 1, 2,
+      {"fractional price is cut to whole diamonds",
+       StoreType::Hint,
+       1,
+       30.5f,
+       31,
+       {},
+       "",
+       "icon_hint",
+       false,
+       1,
+       1,
+       2,
        3},
       {"diamonds for diamonds", StoreType::Diamonds, 80, 20, 50, {}, "", "diamond", false, 30, 110, 1, 3},
       {"free hint, video paid", StoreType::Hint, 2, 0, 0, true, "store_hint", "icon_hint", false, 0, 0, 3, 3},

@@ -13,8 +13,8 @@ namespace {
 
 // A sheep in the bottom-left corner and a wolf in the open: two stakes shut the corner.
 std::string Level(int id, const std::string& bricks, int woodCount, const std::string& points) {
-  return R"({"id": )" + std::to_string(id) + R"(, "width": 8, "height": 8, "woodCount": )" +
-         std::to_string(woodCount) + R"(, "bricks": [)" + bricks + R"(], "points": [)" + points + "]}";
+  return R"({"id": )" + std::to_string(id) + R"(, "width": 8, "height": 8, "woodCount": )" + std::to_string(woodCount) +
+         R"(, "bricks": [)" + bricks + R"(], "points": [)" + points + "]}";
 }
 const std::string kSheepAndWolf = R"({"x": 0, "y": 0, "id": 1}, {"x": 5, "y": 5, "id": 2})";
 const std::string kCorner = R"({"x": 1, "y": 0}, {"x": 0, "y": 1})";
@@ -36,15 +36,15 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(LevelChecker, ReportsEachKindOfFaultPerLevel) {
   World w;
   TempDir dir;
-  std::string table = "[" +
-      Level(1, kSheepAndWolf, 2, kCorner) + "," +
-      // Already fenced by the level's own stakes.
-      Level(2, kSheepAndWolf + R"(, {"x": 1, "y": 0, "id": 3}, {"x": 0, "y": 1, "id": 3})", 0, "") + "," +
-      // Half a fence.
-      Level(3, kSheepAndWolf, 1, R"({"x": 1, "y": 0})") + "," +
-      Level(4, kSheepAndWolf + R"(, {"x": 8, "y": 3, "id": 28})", 2, kCorner) + "," +
-      Level(5, kSheepAndWolf + R"(, {"x": 3, "y": 3, "id": 99})", 2, kCorner) + "," +
-      Level(6, kSheepAndWolf, 1, kCorner) + "]";
+  std::string table = "[" + Level(1, kSheepAndWolf, 2, kCorner) + "," +
+                      // Already fenced by the level's own stakes.
+                      Level(2, kSheepAndWolf + R"(, {"x": 1, "y": 0, "id": 3}, {"x": 0, "y": 1, "id": 3})", 0, "") +
+                      "," +
+                      // Half a fence.
+                      Level(3, kSheepAndWolf, 1, R"({"x": 1, "y": 0})") + "," +
+                      Level(4, kSheepAndWolf + R"(, {"x": 8, "y": 3, "id": 28})", 2, kCorner) + "," +
+                      Level(5, kSheepAndWolf + R"(, {"x": 3, "y": 3, "id": 99})", 2, kCorner) + "," +
+                      Level(6, kSheepAndWolf, 1, kCorner) + "]";
   std::ostringstream out;
   EXPECT_EQ(LevelChecker::CheckFiles({Write(dir, "levels.json", table)}, out), 1);
   std::vector<std::string> lines = Lines(out.str());
@@ -101,17 +101,19 @@ TEST(LevelChecker, BuiltInIdsMustFollowTheirPlaces) {
   second.id = 3;
   std::ostringstream out;
   EXPECT_EQ(LevelChecker::CheckLevels({first, second}, true, out), 1);
-  EXPECT_EQ(out.str(),
-            "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 3 FAILED: id 3 stands at place 2\n1 passed, 1 failed\n");
+  EXPECT_EQ(
+      out.str(),
+      "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 3 FAILED: id 3 stands at place 2\n1 passed, 1 failed\n");
 }
 
 TEST(LevelChecker, CommandLine) {
   TempDir dir;
-  std::string table = Write(dir, "levels.json", "[" + Level(1, kSheepAndWolf, 2, kCorner) + "," +
-                                                    Level(2, kSheepAndWolf, 1, R"({"x": 1, "y": 0})") + "]");
+  std::string table =
+      Write(dir, "levels.json",
+            "[" + Level(1, kSheepAndWolf, 2, kCorner) + "," + Level(2, kSheepAndWolf, 1, R"({"x": 1, "y": 0})") + "]");
   auto run = [&](const std::string& args, std::string* text) {
-    std::string cmd = std::string(CORVALE_GAME_BIN) + " --data-dir " + (dir / "data").string() + " --levels " +
-                      args + " 2>/dev/null";
+    std::string cmd =
+        std::string(CORVALE_GAME_BIN) + " --data-dir " + (dir / "data").string() + " --levels " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];
     while (p && fgets(buf, sizeof buf, p)) *text += buf;
@@ -120,7 +122,9 @@ TEST(LevelChecker, CommandLine) {
   };
   std::string text;
   EXPECT_EQ(run("check " + table, &text), 1);
-  EXPECT_EQ(text, "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 2 FAILED: loses with its solution\n1 passed, 1 failed\n");
+  EXPECT_EQ(
+      text,
+      "level 1 ok\nlevel 1 points minimal: 2 stakes\nlevel 2 FAILED: loses with its solution\n1 passed, 1 failed\n");
   // The checker's runs leave no analytics in the player's data folder.
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "analytics.jsonl"));
   std::string usage;
@@ -131,7 +135,8 @@ TEST(LevelChecker, CommandLine) {
 TEST(LevelChecker, WholeFootprintsAndSolutionStakesMustLieOnTheBoard) {
   World w;
   TempDir dir;
-  std::string table = "[" +
+  std::string table =
+      "[" +
       // Anchors on the board, footprints not: a 3 x 3 grass in the top-right corner, a river over the edge.
       Level(1, kSheepAndWolf + R"(, {"x": 7, "y": 7, "id": 27})", 2, kCorner) + "," +
       Level(2, kSheepAndWolf + R"(, {"x": 7, "y": 3, "id": 12})", 2, kCorner) + "," +

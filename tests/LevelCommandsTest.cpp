@@ -108,13 +108,13 @@ const std::string kSheepAndWolf = R"({"x": 0, "y": 0, "id": 1}, {"x": 5, "y": 5,
 
 TEST(LevelCommands, SolveFindsEachMinimumAndWritesItBack) {
   TempDir dir;
-  const std::string table = Write(
-      dir, "levels.json",
-      "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1}, {"x": 3, "y": 3})") + "," +
-          Level(2, kSheepAndWolf, 2, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "," +
-          // The wolf stands beside the sheep.
-          Level(3, R"({"x": 0, "y": 0, "id": 1}, {"x": 1, "y": 0, "id": 2})", 2, "") + "," +
-          R"({"id": 4, "width": 8, "height": 8, "woodCount": 2})" + "]");
+  const std::string table =
+      Write(dir, "levels.json",
+            "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1}, {"x": 3, "y": 3})") + "," +
+                Level(2, kSheepAndWolf, 2, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "," +
+                // The wolf stands beside the sheep.
+                Level(3, R"({"x": 0, "y": 0, "id": 1}, {"x": 1, "y": 0, "id": 2})", 2, "") + "," +
+                R"({"id": 4, "width": 8, "height": 8, "woodCount": 2})" + "]");
   std::string text;
   EXPECT_EQ(Levels(dir, "solve " + table, &text), 1);
   std::vector<std::string> lines = Lines(text);
@@ -179,15 +179,16 @@ TEST(LevelCommands, ShowDrawsTheBoardWithItsStakes) {
 TEST(LevelCommands, ReportGivesTheFiguresAndEveryBreachOfTheSetsRules) {
   TempDir dir;
   const std::string shifted = R"({"x": 2, "y": 1, "id": 1}, {"x": 7, "y": 6, "id": 2})";
-  const std::string table = Write(
-      dir, "levels.json",
-      "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "," +
-          // The same sheep and wolf two cells right and one up, fenced by its own two stakes.
-          Level(2, shifted + R"(, {"x": 2, "y": 0, "id": 3}, {"x": 1, "y": 1, "id": 3})", 2,
-                R"({"x": 3, "y": 1}, {"x": 2, "y": 2})") +
-          "," + Level(3, R"({"x": 0, "y": 3, "id": 1}, {"x": 5, "y": 5, "id": 2})", 4,
+  const std::string table =
+      Write(dir, "levels.json",
+            "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "," +
+                // The same sheep and wolf two cells right and one up, fenced by its own two stakes.
+                Level(2, shifted + R"(, {"x": 2, "y": 0, "id": 3}, {"x": 1, "y": 1, "id": 3})", 2,
+                      R"({"x": 3, "y": 1}, {"x": 2, "y": 2})") +
+                "," +
+                Level(3, R"({"x": 0, "y": 3, "id": 1}, {"x": 5, "y": 5, "id": 2})", 4,
                       R"({"x": 0, "y": 2}, {"x": 1, "y": 3}, {"x": 0, "y": 4}, {"x": 7, "y": 7})") +
-          "]");
+                "]");
   std::string text;
   const std::string plot = (dir / "curve.png").string();
   EXPECT_EQ(Levels(dir, "report --threads 2 --plot " + plot + " " + table, &text), 1);
@@ -195,7 +196,8 @@ TEST(LevelCommands, ReportGivesTheFiguresAndEveryBreachOfTheSetsRules) {
   ASSERT_GE(lines.size(), 4u) << text;
   EXPECT_EQ(lines[0], "level  minimum  solutions      nodes  woodCount  slack  difficulty");
   // id, minimum, solutions, nodes, woodCount, slack, difficulty
-  for (const auto& [row, minimum, wood, slack] : std::vector<std::array<int, 4>>{{1, 2, 3, 1}, {2, 2, 2, 0}, {3, 3, 4, 1}}) {
+  for (const auto& [row, minimum, wood, slack] :
+       std::vector<std::array<int, 4>>{{1, 2, 3, 1}, {2, 2, 2, 0}, {3, 3, 4, 1}}) {
     std::istringstream in(lines[row]);
     int id = 0, m = 0, w = 0, s = 0;
     long long solutions = 0, nodes = 0;
@@ -222,7 +224,8 @@ TEST(LevelCommands, ReportGivesTheFiguresAndEveryBreachOfTheSetsRules) {
   EXPECT_EQ(Read(plot).substr(1, 3), "PNG");
 
   // A set that keeps every rule exits with 0.
-  const std::string sound = Write(dir, "sound.json", "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "]");
+  const std::string sound =
+      Write(dir, "sound.json", "[" + Level(1, kSheepAndWolf, 3, R"({"x": 1, "y": 0}, {"x": 0, "y": 1})") + "]");
   text.clear();
   EXPECT_EQ(Levels(dir, "report " + sound, &text), 0) << text;
   EXPECT_EQ(Lines(text).back(), "1 levels: every rule kept");

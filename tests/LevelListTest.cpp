@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
 #include "config/ConfigMan.h"
+#include "flow/GameMan.h"
+#include "helpers/AppWorld.h"
 #include "home/CorvaleLevelScene.h"
 #include "home/CorvaleLevelSceneItem.h"
-#include "flow/GameMan.h"
 #include "home/LevelScene.h"
 #include "home/StartScene.h"
-#include "helpers/AppWorld.h"
 #include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -21,9 +24,6 @@
 #include "runtime/UIGraphic.h"
 #include "runtime/UIRecycleList.h"
 #include "runtime/UIScrollView.h"
-#include "app/GameApp.h"
-#include "app/GamePrepare.h"
-#include "app/LoadingScene.h"
 #include "services/NetworkCheckComponent.h"
 
 namespace {
@@ -146,8 +146,8 @@ TEST_F(LevelListTest, PagedListOpensOnTheProgressPage) {
     int progress, page;
   };
   // Progress only grows, so the cases climb.
-  for (Case c : {Case{1, 0}, Case{8, 0}, Case{9, 1}, Case{16, 1}, Case{17, 2}, Case{100, 12}, Case{101, 12},
-                 Case{250, 12}}) {
+  for (Case c :
+       {Case{1, 0}, Case{8, 0}, Case{9, 1}, Case{16, 1}, Case{17, 2}, Case{100, 12}, Case{101, 12}, Case{250, 12}}) {
     SCOPED_TRACE(c.progress);
     PlayerMan::Instance()->SetLevel(c.progress);
     Open(Style::Paged);
@@ -176,10 +176,9 @@ TEST_F(LevelListTest, PagedArrowsTurnPagesWithinTheEnds) {
     int page;
     bool left, right;
   };
-  for (Step s : {Step{&CorvaleLevelScene::RightClicked, 1, true, true},
-                 Step{&CorvaleLevelScene::RightClicked, 2, true, false},
-                 Step{&CorvaleLevelScene::RightClicked, 2, true, false},
-                 Step{&CorvaleLevelScene::LeftClicked, 1, true, true}}) {
+  for (Step s :
+       {Step{&CorvaleLevelScene::RightClicked, 1, true, true}, Step{&CorvaleLevelScene::RightClicked, 2, true, false},
+        Step{&CorvaleLevelScene::RightClicked, 2, true, false}, Step{&CorvaleLevelScene::LeftClicked, 1, true, true}}) {
     (paged->*s.press)();
     EXPECT_EQ(paged->currentPageIndex, s.page);
     EXPECT_EQ(paged->leftButton->interactable, s.left);

@@ -31,8 +31,8 @@ TEST(LevelStorage, AStoredRecordBecomesALevel) {
   EXPECT_EQ(level->bricks, (std::vector<BrickConfig>{{3, 5, 2, 0}}));
   EXPECT_FALSE(level->points);
   // Missing "f" and "d" are 0, as the server takes them; hints come back as cells.
-  const ServerLevelConfig hinted =
-      Record(3, R"({"width":24,"height":24,"bricks":[{"x":1,"y":2,"id":1}],"hints":[{"x":4,"y":4},{"x":5,"y":4,"d":2}]})");
+  const ServerLevelConfig hinted = Record(
+      3, R"({"width":24,"height":24,"bricks":[{"x":1,"y":2,"id":1}],"hints":[{"x":4,"y":4},{"x":5,"y":4,"d":2}]})");
   EXPECT_EQ(hinted.CreateLevelConfig().bricks, (std::vector<BrickConfig>{{1, 2, 1, 0}}));
   EXPECT_EQ(hinted.Hints(), (std::vector<BrickPos>{{4, 4}, {5, 4}}));
 }
@@ -52,7 +52,8 @@ TEST(LevelStorage, ARecordThatIsNoStoredLevelIsAClearFailure) {
       {R"({"width":24,"height":24,"bricks":[{"x":1,"y":1}],"hints":[]})", "bricks[0].id: missing"},
       {R"({"width":24,"height":24,"bricks":[{"x":1.5,"y":1,"id":1}],"hints":[]})", "bricks[0].x: not a 32-bit"},
       {R"({"width":24,"height":24,"bricks":[{"x":4294967296,"y":1,"id":1}],"hints":[]})", "bricks[0].x: not a 32-bit"},
-      {R"({"width":24,"height":24,"bricks":[{"x":24,"y":1,"id":1}],"hints":[]})", "bricks[0]: (24, 1) is off the board"},
+      {R"({"width":24,"height":24,"bricks":[{"x":24,"y":1,"id":1}],"hints":[]})",
+       "bricks[0]: (24, 1) is off the board"},
       {R"({"width":10,"height":24,"bricks":[{"x":-1,"y":1,"id":1}],"hints":[]})", "off the board"},
       {R"({"width":24,"height":24,"bricks":[]})", "hints: missing"},
       {R"({"width":24,"height":24,"bricks":[],"hints":[{"x":1,"y":30}]})", "hints[0]: (1, 30) is off the board"},
@@ -82,9 +83,8 @@ TEST(LevelStorage, TheStoredTextReadsBackAsItWasWritten) {
   d.height = 20;
   d.bricks = {{0, 0, 1, 0}, {23, 19, 27, 1}, {5, 5, 22, 0}};
   d.hints = {{3, 4, 0}, {7, 8, -2}};
-  EXPECT_EQ(d.ToJson(),
-            R"({"width":24,"height":20,"bricks":[{"x":0,"y":0,"id":1,"f":0},{"x":23,"y":19,"id":27,"f":1},)"
-            R"({"x":5,"y":5,"id":22,"f":0}],"hints":[{"x":3,"y":4,"d":0},{"x":7,"y":8,"d":-2}]})");
+  EXPECT_EQ(d.ToJson(), R"({"width":24,"height":20,"bricks":[{"x":0,"y":0,"id":1,"f":0},{"x":23,"y":19,"id":27,"f":1},)"
+                        R"({"x":5,"y":5,"id":22,"f":0}],"hints":[{"x":3,"y":4,"d":0},{"x":7,"y":8,"d":-2}]})");
   std::string error;
   EXPECT_EQ(LevelStorageData::Parse(d.ToJson(), &error), d) << error;
 }

@@ -37,8 +37,8 @@ class LevelsManTest : public ::testing::Test {
 
 TEST_F(LevelsManTest, PreviewCellsScaleAndElementPositions) {
   LevelsMan* levels = LevelsMan::Instance();
-  LevelConfig level = Level(24, 24, {{0, 0, 1, 0}, {5, 10, 26, 0}, {23, 23, 1, 0}, {8, 3, 13, 0}, {2, 2, 40, 0},
-                                     {4, 4, 999, 0}});
+  LevelConfig level =
+      Level(24, 24, {{0, 0, 1, 0}, {5, 10, 26, 0}, {23, 23, 1, 0}, {8, 3, 13, 0}, {2, 2, 40, 0}, {4, 4, 999, 0}});
   rt::Node* preview = levels->CreateLevel(level, 240, parent);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->name, "level_7");
@@ -61,7 +61,7 @@ TEST_F(LevelsManTest, PreviewCellsScaleAndElementPositions) {
       {-70, -30, "element_grass2", {96, 96}},  // 2 x 2: half a cell left and down
       {115, 105, "element_sheep1_1", {48, 48}},
       {-40, -95, "element_river_h4", {192, 48}},  // 4 x 1: half a cell left
-      {-95, -105, "element_wood", {48, 48}},       // an offset of one entry is not used
+      {-95, -105, "element_wood", {48, 48}},      // an offset of one entry is not used
   };
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);

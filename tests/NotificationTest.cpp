@@ -72,11 +72,11 @@ TEST_F(NotificationTest, FourteenRemindersAtTheirDayOffsetsWithTheTipsTakingTurn
     const char* key;
   };
   const std::vector<Expected> expected = {
-      {1001, 25920, "noti_tips1"},       {1002, 86400, "noti_tips2"},       {1003, 2 * 86400, "noti_tips3"},
-      {1004, 3 * 86400, "noti_tips4"},   {1005, 4 * 86400, "noti_tips5"},   {1006, 5 * 86400, "noti_tips6"},
-      {1007, 6 * 86400, "noti_tips1"},   {1008, 7 * 86400, "noti_tips2"},   {1009, 8 * 86400, "noti_tips3"},
-      {1010, 9 * 86400, "noti_tips4"},   {1011, 10 * 86400, "noti_tips5"},  {1012, 15 * 86400, "noti_tips6"},
-      {1013, 20 * 86400, "noti_tips1"},  {1014, 30 * 86400, "noti_tips2"},
+      {1001, 25920, "noti_tips1"},      {1002, 86400, "noti_tips2"},      {1003, 2 * 86400, "noti_tips3"},
+      {1004, 3 * 86400, "noti_tips4"},  {1005, 4 * 86400, "noti_tips5"},  {1006, 5 * 86400, "noti_tips6"},
+      {1007, 6 * 86400, "noti_tips1"},  {1008, 7 * 86400, "noti_tips2"},  {1009, 8 * 86400, "noti_tips3"},
+      {1010, 9 * 86400, "noti_tips4"},  {1011, 10 * 86400, "noti_tips5"}, {1012, 15 * 86400, "noti_tips6"},
+      {1013, 20 * 86400, "noti_tips1"}, {1014, 30 * 86400, "noti_tips2"},
   };
   RunUntil(100);
   int64_t pausedAt = Utils::GetCurrentTime();

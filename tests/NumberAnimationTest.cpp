@@ -86,7 +86,7 @@ TEST_F(NumberAnimationTest, ShowsTheWholeNumberReachedSoFarCountingUpOrDown) {
     double after;
     const char* shows;
   };
-  const Case cases[] = {{10, 13, 0.05, "x10!"}, {10, 13, 0.1, "x11!"}, {10, 13, 0.25, "x12!"},
+  const Case cases[] = {{10, 13, 0.05, "x10!"}, {10, 13, 0.1, "x11!"},  {10, 13, 0.25, "x12!"},
                         {13, 10, 0.05, "x12!"}, {13, 10, 0.15, "x11!"}, {13, 10, 0.3, "x10!"}};
   for (const Case& c : cases) {
     anim->PlayNumAnim(c.from, c.to);

@@ -21,7 +21,8 @@ class PageViewTest : public ::testing::Test {
   // A 600-wide view in the middle of the canvas with `pages` pages, started.
   PageView* Make(int pages, float sensitivity) {
     PageView* pv = PageView::Create(rt::ui::MakeCanvas("Canvas"), "PageView", rt::ui::kCenter, {0, 0}, {600, 400});
-    for (int i = 0; i < pages; ++i) rt::ui::Rect(pv->content, "Page" + std::to_string(i), rt::ui::kCenter, {0, 0}, {600, 400});
+    for (int i = 0; i < pages; ++i)
+      rt::ui::Rect(pv->content, "Page" + std::to_string(i), rt::ui::kCenter, {0, 0}, {600, 400});
     pv->sensitivity = sensitivity;
     pv->OnPageChanged = [this](int i) { changes.push_back(i); };
     pv->OnStart();

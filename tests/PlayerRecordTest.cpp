@@ -131,15 +131,20 @@ TEST_F(PlayerRecordTest, ValuesOfTheWrongKindKeepTheDefaultAndTheRestIsRead) {
          EXPECT_EQ(p.diamonds, 100);
        }},
       // A null where a number belongs carries nothing to lose.
-      {R"({"level":null,"rated":null,"playerName":null})", false, 2, [](const PlayerInfo& p) { EXPECT_EQ(p.level, 1); }},
+      {R"({"level":null,"rated":null,"playerName":null})", false, 2,
+       [](const PlayerInfo& p) { EXPECT_EQ(p.level, 1); }},
       {R"({"itemMap":{"HINT":"x","STEP_BACK":2,"BOGUS":1,"35.5":1}})", true, 3,
        [](const PlayerInfo& p) {
          EXPECT_EQ(p.itemMap, (std::map<ItemType, int32_t>{{ItemType::STEP_BACK, 2}}));
        }},
       {R"({"levelCountMap":{"1":2,"x":3,"99999999999":1}})", true, 2,
-       [](const PlayerInfo& p) { EXPECT_EQ(p.levelCountMap, (PlayerInfo::IntIntMap{{1, 2}})); }},
+       [](const PlayerInfo& p) {
+         EXPECT_EQ(p.levelCountMap, (PlayerInfo::IntIntMap{{1, 2}}));
+       }},
       {R"({"skipLevels":[1,"a",3,null]})", true, 2,
-       [](const PlayerInfo& p) { EXPECT_EQ(p.skipLevels, (std::vector<int32_t>{1, 3})); }},
+       [](const PlayerInfo& p) {
+         EXPECT_EQ(p.skipLevels, (std::vector<int32_t>{1, 3}));
+       }},
       {R"({"itemUseDict":{"HINT":{"1":true},"STEP_BACK":null}})", false, 0,
        [](const PlayerInfo& p) {
          EXPECT_EQ(p.itemUseDict, (std::map<ItemType, PlayerInfo::IntBoolMap>{{ItemType::HINT, {{1, true}}},
@@ -164,8 +169,8 @@ TEST_F(PlayerRecordTest, ValuesOfTheWrongKindKeepTheDefaultAndTheRestIsRead) {
 }
 
 TEST_F(PlayerRecordTest, ProblemLinesNameThePlaceNeverTheValue) {
-  PlayerInfo::ParseResult r =
-      PlayerInfo::FromJson(R"({"token":{"access":"tok-SECRET"},"playerEmail":["me@secret.org"],"level":"hidden-value"})");
+  PlayerInfo::ParseResult r = PlayerInfo::FromJson(
+      R"({"token":{"access":"tok-SECRET"},"playerEmail":["me@secret.org"],"level":"hidden-value"})");
   ASSERT_TRUE(r.info);
   ASSERT_EQ(r.problems.size(), 3u);
   for (const std::string& line : r.problems) {
@@ -226,8 +231,8 @@ TEST_F(PlayerRecordTest, FixPlayerFillsWhatAStoredRecordMayLack) {
          EXPECT_EQ(p.itemMap, (std::map<ItemType, int32_t>{{ItemType::HINT, 1}, {ItemType::STEP_BACK, 3}}));
          EXPECT_TRUE(p.itemUseDict->at(ItemType::HINT).at(1));
          EXPECT_TRUE(p.allSkinMap->at(ItemType::WALL_SKIN).at(1));
-         EXPECT_EQ(p.currentSkinMap,
-                   (std::map<ItemType, int32_t>{{ItemType::SKIN, 5}, {ItemType::EGG_SKIN, 1}, {ItemType::WALL_SKIN, 1}}));
+         EXPECT_EQ(p.currentSkinMap, (std::map<ItemType, int32_t>{
+                                         {ItemType::SKIN, 5}, {ItemType::EGG_SKIN, 1}, {ItemType::WALL_SKIN, 1}}));
        }},
   };
   for (const Case& c : cases) {
@@ -281,11 +286,11 @@ TEST_F(TokenCipherTest, TamperedOrForeignTextsDoNotOpen) {
     t[at] = t[at] == 'A' ? 'B' : 'A';
     bad.push_back(t);
   }
-  bad.push_back(sealed.substr(0, sealed.size() - 4));                // cut short
-  bad.push_back(std::string(TokenCipher::kPrefix) + "AAAA");         // too short for nonce and tag
-  bad.push_back(std::string(TokenCipher::kPrefix) + "!!not base64"); // not base64
+  bad.push_back(sealed.substr(0, sealed.size() - 4));                 // cut short
+  bad.push_back(std::string(TokenCipher::kPrefix) + "AAAA");          // too short for nonce and tag
+  bad.push_back(std::string(TokenCipher::kPrefix) + "!!not base64");  // not base64
   bad.push_back(std::string(TokenCipher::kPrefix));
-  bad.push_back("the-token");                                         // not sealed at all
+  bad.push_back("the-token");  // not sealed at all
   for (const std::string& t : bad) EXPECT_FALSE(cipher.Open(t)) << t;
 
   TokenCipher other(dir / "other.key");
@@ -310,7 +315,8 @@ TEST_F(TokenCipherTest, OpeningWithoutAKeyFileFailsAndMakesNoKey) {
 
 TEST_F(TokenCipherTest, AKeyFileOthersCouldReadIsNarrowedToTheUser) {
   std::string sealed = *TokenCipher(keyFile).Seal("the-token");
-  fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(keyFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(TokenCipher(keyFile).Open(sealed), "the-token");
   struct stat st {};
   ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);

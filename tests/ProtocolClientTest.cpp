@@ -49,9 +49,8 @@ const char* kDevice = "device-1";
 const char* kAppSecret = "app-secret";
 const char* kToken = "tok-5d2a";
 const char* kSecret = "sec-91fe";
-const std::string kLoginOk =
-    std::string(R"({"errno":0,"errmsg":"","data":{"playerId":77,"token":")") + kToken + R"(","secret":")" + kSecret +
-    R"("}})";
+const std::string kLoginOk = std::string(R"({"errno":0,"errmsg":"","data":{"playerId":77,"token":")") + kToken +
+                             R"(","secret":")" + kSecret + R"("}})";
 
 std::string Sha1(const std::string& s) { return Utils::GetSha1Signature(s); }
 
@@ -147,8 +146,9 @@ TEST_F(ProtocolClientTest, EveryOperationSendsItsBodyToItsPath) {
   std::vector<Seen> login = TakeSeen();
   ASSERT_EQ(login.size(), 1u);
   EXPECT_EQ(login[0].path, "/session/login");
-  EXPECT_EQ(login[0].body, std::string(R"({"facebookToken":"fb-opaque","deviceId":"device-1","platform":3,"checksum":")") +
-                               Sha1(std::string(kDevice) + kAppSecret) + "\"}");
+  EXPECT_EQ(login[0].body,
+            std::string(R"({"facebookToken":"fb-opaque","deviceId":"device-1","platform":3,"checksum":")") +
+                Sha1(std::string(kDevice) + kAppSecret) + "\"}");
   EXPECT_FALSE(login[0].checksum);
 
   struct Case {
@@ -160,7 +160,8 @@ TEST_F(ProtocolClientTest, EveryOperationSendsItsBodyToItsPath) {
   };
   const Case cases[] = {
       {[&](int& n) { http().UploadLevel(content, [&n](bool ok) { n += ok; }); }, "/level_auth/upload",
-       "{\"token\":" + t + ",\"v\":0,\"content\":" + c + ",\"playerName\":\"User_77\"}", true, "upload level result:True"},
+       "{\"token\":" + t + ",\"v\":0,\"content\":" + c + ",\"playerName\":\"User_77\"}", true,
+       "upload level result:True"},
       {[&](int& n) { http().EditLevel(content, 12, [&n](bool ok) { n += ok; }); }, "/level_auth/edit",
        "{\"token\":" + t + ",\"v\":0,\"content\":" + c + ",\"playerName\":\"User_77\",\"id\":12}", true,
        "edit level result:True"},
@@ -189,8 +190,8 @@ TEST_F(ProtocolClientTest, EveryOperationSendsItsBodyToItsPath) {
        "fix win rate result:True"},
       {[&](int& n) { http().FixLikeRate(), ++n; }, "/tools/fix_like_rate", "{\"token\":" + t + ",\"v\":0}", true,
        "fix win rate result:True"},
-      {[&](int& n) { http().CancelRecommend(), ++n; }, "/tools/cancel_recommend", "{\"token\":" + t + ",\"v\":0}",
-       true, "fix win rate result:True"},
+      {[&](int& n) { http().CancelRecommend(), ++n; }, "/tools/cancel_recommend", "{\"token\":" + t + ",\"v\":0}", true,
+       "fix win rate result:True"},
   };
   Reply("/level/list", 200, R"({"errno":0,"errmsg":"","data":[]})");
   Reply("/level_auth/my_list", 200, R"({"errno":0,"errmsg":"","data":[]})");
@@ -216,12 +217,15 @@ TEST_F(ProtocolClientTest, EveryOperationSendsItsBodyToItsPath) {
   const std::string log = world.Log();
   EXPECT_NE(log.find("login result:True"), std::string::npos);
   EXPECT_NE(log.find("Post Url:http://127.0.0.1:" + std::to_string(port) + "/level_auth/upload\n"), std::string::npos);
-  for (const char* hidden : {kToken, kSecret, "checksum", "fb-opaque"}) EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
+  for (const char* hidden : {kToken, kSecret, "checksum", "fb-opaque"})
+    EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
 }
 
 TEST_F(ProtocolClientTest, BodiesAreValidUtf8AndANewPlayerExcludesNothing) {
   ASSERT_TRUE(LogIn());
-  PlayerMan::Instance()->player.playerName = "Sch\xC3\xA4" "fer \xFF";  // a broken byte from the social side
+  PlayerMan::Instance()->player.playerName =
+      "Sch\xC3\xA4"
+      "fer \xFF";  // a broken byte from the social side
   http().UploadLevel("{\"n\":\"\xE7\xBE\x8A\"}", nullptr);
   http().FetchLevels(static_cast<int>(LevelType::Random), 5, nullptr);
   Settle();
@@ -230,7 +234,10 @@ TEST_F(ProtocolClientTest, BodiesAreValidUtf8AndANewPlayerExcludesNothing) {
   for (const Seen& s : got) {
     if (s.path == "/level_auth/upload") {
       EXPECT_NE(s.body.find("\"content\":\"{\\\"n\\\":\\\"\xE7\xBE\x8A\\\"}\""), std::string::npos) << s.body;
-      EXPECT_NE(s.body.find("\"playerName\":\"Sch\xC3\xA4" "fer \xEF\xBF\xBD\""), std::string::npos) << s.body;
+      EXPECT_NE(s.body.find("\"playerName\":\"Sch\xC3\xA4"
+                            "fer \xEF\xBF\xBD\""),
+                std::string::npos)
+          << s.body;
     } else {
       EXPECT_EQ(s.body, R"({"limit":5,"type":7,"excludes":[],"v":0})");
     }
@@ -253,11 +260,13 @@ TEST_F(ProtocolClientTest, SignatureRules) {
 
   // A base address that already holds a query part.
   AppConstant::ServerUrlOverride.clear();
-  ConfigMan::Instance()->serverConfig.release = {"http://127.0.0.1", std::to_string(port) + "/gw?app=corvale", kAppSecret};
+  ConfigMan::Instance()->serverConfig.release = {"http://127.0.0.1", std::to_string(port) + "/gw?app=corvale",
+                                                 kAppSecret};
   const std::string url = http().GetUrl(ProtocolName::FETCH_MY_LEVELS, true, body);
-  EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(port) + "/gw?app=corvale/level_auth/my_list&checksum=" +
-                     Sha1(body + kSecret));
-  EXPECT_EQ(HttpManager::UrlForLog(url), "http://127.0.0.1:" + std::to_string(port) + "/gw?app=corvale/level_auth/my_list");
+  EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(port) +
+                     "/gw?app=corvale/level_auth/my_list&checksum=" + Sha1(body + kSecret));
+  EXPECT_EQ(HttpManager::UrlForLog(url),
+            "http://127.0.0.1:" + std::to_string(port) + "/gw?app=corvale/level_auth/my_list");
   EXPECT_EQ(HttpMan::GetProtocol(static_cast<ProtocolName>(3)), "none");
 }
 
@@ -362,15 +371,17 @@ TEST_F(ProtocolClientTest, ModerationNeedsALoginAndSendsNothingWithout) {
   EXPECT_TRUE(messages.empty()) << "never inside the call";
   Settle();
   EXPECT_EQ(list, false);
-  EXPECT_EQ(messages, (std::vector<std::pair<bool, std::string>>{{false, "network error!"}, {false, "network error!"}}));
+  EXPECT_EQ(messages,
+            (std::vector<std::pair<bool, std::string>>{{false, "network error!"}, {false, "network error!"}}));
   EXPECT_TRUE(TakeSeen().empty());
 }
 
 // Each broken or failing reply, through a level list, a count and a review.
 TEST_F(ProtocolClientTest, FailuresAndBrokenRepliesReachTheCallerAsFailure) {
   ASSERT_TRUE(LogIn());
-  const std::string level = R"({"_id":5,"playerId":2,"playerName":"Ann","content":"{}","likeCount":1,)"
-                            R"("challengeCount":9,"winCount":3,"createdAt":"2024-05-01","deleted":false,"approved":true})";
+  const std::string level =
+      R"({"_id":5,"playerId":2,"playerName":"Ann","content":"{}","likeCount":1,)"
+      R"("challengeCount":9,"winCount":3,"createdAt":"2024-05-01","deleted":false,"approved":true})";
   struct Case {
     const char* what;
     int status;
@@ -385,7 +396,11 @@ TEST_F(ProtocolClientTest, FailuresAndBrokenRepliesReachTheCallerAsFailure) {
       {"an empty list", 200, R"({"errno":0,"errmsg":"","data":[]})", true, 0, {true, ""}},
       {"a refusal", 200, R"({"errno":3,"errmsg":"not a moderator"})", false, 0, {false, "not a moderator"}},
       {"only errno", 200, R"({"errno":0})", false, 0, {true, ""}},
-      {"an HTTP error with a JSON body", 429, R"({"errno":0,"errmsg":"slow down","data":[]})", false, 0,
+      {"an HTTP error with a JSON body",
+       429,
+       R"({"errno":0,"errmsg":"slow down","data":[]})",
+       false,
+       0,
        {false, "network error!"}},
       {"an HTTP 500", 500, "boom", false, 0, {false, "network error!"}},
       {"an empty body", 200, "", false, 0, {false, "network error!"}},
@@ -403,10 +418,18 @@ TEST_F(ProtocolClientTest, FailuresAndBrokenRepliesReachTheCallerAsFailure) {
       {"no content", 200, R"({"errno":0,"data":[{"_id":5}]})", false, 0, {true, ""}},
       {"approved as 1", 200, R"({"errno":0,"data":[{"_id":5,"content":"{}","approved":1}]})", false, 0, {true, ""}},
       {"a level that is no object", 200, R"({"errno":0,"data":[null]})", false, 0, {true, ""}},
-      {"deep nesting", 200, R"({"errno":0,"data":)" + std::string(200000, '[') + std::string(200000, ']') + "}", false, 0,
+      {"deep nesting",
+       200,
+       R"({"errno":0,"data":)" + std::string(200000, '[') + std::string(200000, ']') + "}",
+       false,
+       0,
        {true, ""}},
-      {"a reply past 16 MiB", 200, R"({"errno":0,"errmsg":"","data":[],"pad":")" + std::string(16u << 20, 'x') + "\"}",
-       false, 0, {false, "network error!"}},
+      {"a reply past 16 MiB",
+       200,
+       R"({"errno":0,"errmsg":"","data":[],"pad":")" + std::string(16u << 20, 'x') + "\"}",
+       false,
+       0,
+       {false, "network error!"}},
       {"a huge level", 200, R"({"errno":0,"data":[{"_id":5,"content":")" + hugeText + R"("}]})", true, 1, {true, ""}},
   };
   for (const Case& k : cases) {
@@ -434,9 +457,10 @@ TEST_F(ProtocolClientTest, FailuresAndBrokenRepliesReachTheCallerAsFailure) {
   Settle();
   ASSERT_EQ(levels.size(), 1u);
   const ServerLevelConfig& l = levels[0];
-  EXPECT_EQ(std::tie(l._id, l.playerId, l.playerName, l.content, l.likeCount, l.challengeCount, l.winCount, l.createdAt,
-                     l.deleted, l.approved),
-            std::make_tuple(5, 2, std::string("Ann"), std::string("{}"), 1, 9, 3, std::string("2024-05-01"), false, true));
+  EXPECT_EQ(
+      std::tie(l._id, l.playerId, l.playerName, l.content, l.likeCount, l.challengeCount, l.winCount, l.createdAt,
+               l.deleted, l.approved),
+      std::make_tuple(5, 2, std::string("Ann"), std::string("{}"), 1, 9, 3, std::string("2024-05-01"), false, true));
 }
 
 TEST_F(ProtocolClientTest, ANetworkFailureIsReportedAsOne) {

@@ -43,8 +43,8 @@ class RateTest : public ::testing::Test {
   void NewRun() {
     world.NewEngine();
     rt::Localization::Load("en");
-    UseMemoryTables({{ConfigMan::LEVEL_CONFIG, OneSheepLevels(16, 8)},
-                     {ConfigMan::WORM_DETAIL_CONFIGS, boardkit::kKinds}});
+    UseMemoryTables(
+        {{ConfigMan::LEVEL_CONFIG, OneSheepLevels(16, 8)}, {ConfigMan::WORM_DETAIL_CONFIGS, boardkit::kKinds}});
     RegisterGameScene();
     PlayerMan::Instance()->InitData();
   }

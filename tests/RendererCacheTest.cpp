@@ -30,7 +30,8 @@ int MaxDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
   int most = 0;
   for (size_t i = 0; i < a.size(); ++i)
     for (int shift = 0; shift < 24; shift += 8)
-      most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
+      most =
+          std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
   return most;
 }
 
@@ -86,8 +87,8 @@ struct CachedFrames : ::testing::Test {
                            {0, -300}, {600, 60});
     // A turned picture beside the caption, as the stars of the result dialog are.
     rt::ui::Image(canvas, "star", kUI, "icon_star", rt::ui::kCenter, {150, -300}, {96, 96})->node()->localRotation = 14;
-    title = rt::ui::Text(canvas, "title", "Level 62", 64, Color::Rgb(255, 255, 255), rt::ui::kCenter, {0, 420},
-                         {500, 90});
+    title =
+        rt::ui::Text(canvas, "title", "Level 62", 64, Color::Rgb(255, 255, 255), rt::ui::kCenter, {0, 420}, {500, 90});
     title->bold = true;
     title->outlineColor = Color::Rgb(0, 0, 0, 120);
     title->outlineWidth = 3;
@@ -127,21 +128,31 @@ const Change kChanges[] = {
        n->AddComponent<rt::SpriteRenderer>()->SetSprite(kBoard, "element_wood");
      }},
     {"a tile taken off the floor", [](CachedFrames& f) { rt::Engine::Get().Destroy(f.tiles[43]->node()); }},
-    {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+    {"the stake moved",
+     [](CachedFrames& f) {
+       f.stake->node()->localPosition = {0.45f, -0.3f, 0};
+     }},
     {"the stake mirrored", [](CachedFrames& f) { f.stake->flipX = true; }},
-    {"the stake turned upside down", [](CachedFrames& f) { f.stake->node()->localScale = {1.3f, -1.3f, 1}; }},
+    {"the stake turned upside down",
+     [](CachedFrames& f) {
+       f.stake->node()->localScale = {1.3f, -1.3f, 1};
+     }},
     {"the background", [](CachedFrames& f) { f.camera->background = Color::Rgb(30, 30, 90); }},
     {"the camera zoomed", [](CachedFrames& f) { f.camera->unitsAcross = 5.0f; }},
     {"the panel resized",
-     [](CachedFrames& f) { f.panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {400, 360}; }},
+     [](CachedFrames& f) {
+       f.panel->node()->GetComponent<rt::RectTransform>()->sizeDelta = {400, 360};
+     }},
     {"the panel tinted", [](CachedFrames& f) { f.panel->color = Color::Rgb(120, 200, 255); }},
-    {"the panel scaled", [](CachedFrames& f) { f.panel->node()->localScale = {0.8f, 0.8f, 1}; }},
+    {"the panel scaled",
+     [](CachedFrames& f) {
+       f.panel->node()->localScale = {0.8f, 0.8f, 1};
+     }},
     {"the overlay lighter", [](CachedFrames& f) { f.dim->color.a = 0.2f; }},
     {"the overlay coloured", [](CachedFrames& f) { f.dim->color = Color(0.3f, 0.2f, 0.7f, 0.6f); }},
     {"the caption's words", [](CachedFrames& f) { f.caption->text = "Save the sheep"; }},
     {"the caption's colour", [](CachedFrames& f) { f.caption->color = Color::Rgb(250, 40, 40); }},
 };
-
 
 TEST_F(CachedFrames, EveryChangeShowsAsIfDrawnFromScratch) {
   for (const Change& change : kChanges) {
@@ -170,7 +181,10 @@ TEST_F(CachedFrames, AnOutlinedTextFollowsItsWordsColoursAndSize) {
       {"outline colour", [](CachedFrames& f) { f.title->outlineColor = Color::Rgb(200, 0, 0, 255); }},
       {"outline width", [](CachedFrames& f) { f.title->outlineWidth = 6; }},
       {"size", [](CachedFrames& f) { f.title->fontSize = 40; }},
-      {"scale", [](CachedFrames& f) { f.title->node()->localScale = {1.3f, 1.3f, 1}; }},
+      {"scale",
+       [](CachedFrames& f) {
+         f.title->node()->localScale = {1.3f, 1.3f, 1};
+       }},
       {"place", [](CachedFrames& f) { f.title->node()->localPosition.x += 33.5f; }},
       {"fading", [](CachedFrames& f) { f.title->color.a = 0.4f; }},
   };
@@ -202,7 +216,10 @@ TEST_F(CachedFrames, AWideFrameShowsTheSameCachedAsFromScratchAlsoAfterAResize) 
   EXPECT_GT(renderer->keptCommands(), 100u) << "the side fill and the floor are kept";
   const Change changes[] = {
       {"nothing", [](CachedFrames&) {}},
-      {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+      {"the stake moved",
+       [](CachedFrames& f) {
+         f.stake->node()->localPosition = {0.45f, -0.3f, 0};
+       }},
       {"the window resized", [](CachedFrames&) { rt::Engine::Get().window().Resize(800, 300); }},
   };
   for (const Change& change : changes) {
@@ -226,7 +243,10 @@ TEST_F(CachedFrames, ASmallChangeIsDrawnWhereItIsAlone) {
   for (int i = 0; i < 3; ++i) Frame();
   const Change changes[] = {
       {"a floor tile tinted", [](CachedFrames& f) { f.tiles[40]->color = Color::Rgb(200, 60, 60); }},
-      {"the stake moved", [](CachedFrames& f) { f.stake->node()->localPosition = {0.45f, -0.3f, 0}; }},
+      {"the stake moved",
+       [](CachedFrames& f) {
+         f.stake->node()->localPosition = {0.45f, -0.3f, 0};
+       }},
       {"the stake under the overlay moved back", [](CachedFrames& f) { f.stake->node()->localPosition = {}; }},
       {"the caption's colour", [](CachedFrames& f) { f.caption->color = Color::Rgb(250, 40, 40); }},
   };

@@ -27,8 +27,7 @@ class ResultDialog : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     rt::Engine& e = rt::Engine::Get();
-    for (const char* scene : {"GameScene", "StartScene"})
-      e.RegisterScene(scene, [] { rt::ui::MakeCanvas("Canvas"); });
+    for (const char* scene : {"GameScene", "StartScene"}) e.RegisterScene(scene, [] { rt::ui::MakeCanvas("Canvas"); });
   }
 
   // Presses without stepping a frame, so times can be read from the press on.
@@ -155,9 +154,7 @@ TEST_F(ResultDialog, TheDiamondVideoPaysANewAmountEachTimeAndLeavesTheDialogOpen
   int restarts = 0;
   const Row rows[] = {
       {"replayed level", [this] { return Win(3, false); }, "success_diamonds"},
-      {"lost level",
-       [&] { return CorvaleFailComponent::CreateAndPop(3, [&] { ++restarts; }); },
-       "fail"},
+      {"lost level", [&] { return CorvaleFailComponent::CreateAndPop(3, [&] { ++restarts; }); }, "fail"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -224,8 +221,12 @@ TEST_F(ResultDialog, GoingOnSettlesOneTrialThroughThePurchaseOffer) {
       {"sheep skin declined", {{3, ItemType::SKIN}}, 0, false, {3, ItemType::SKIN}, 1},
       {"wolf skin declined", {{5, ItemType::EGG_SKIN}}, 0, false, {5, ItemType::EGG_SKIN}, 1},
       {"sheep skin bought", {{3, ItemType::SKIN}}, 300, true, {3, ItemType::SKIN}, 3},
-      {"both on trial: the sheep first", {{2, ItemType::SKIN}, {7, ItemType::EGG_SKIN}}, 0, false,
-       {2, ItemType::SKIN}, 1},
+      {"both on trial: the sheep first",
+       {{2, ItemType::SKIN}, {7, ItemType::EGG_SKIN}},
+       0,
+       false,
+       {2, ItemType::SKIN},
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -39,9 +39,8 @@ class ReviewPromptTest : public ::testing::Test {
   }
   static int Prompts() {
     int n = 0;
-    rt::Engine::Get().VisitAll([&n](rt::Node& node) {
-      n += node.name == DesktopReviewPrompt::kViewName && !node.destroyed();
-    });
+    rt::Engine::Get().VisitAll(
+        [&n](rt::Node& node) { n += node.name == DesktopReviewPrompt::kViewName && !node.destroyed(); });
     return n;
   }
 

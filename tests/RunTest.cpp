@@ -86,9 +86,9 @@ TEST(Run, WolvesHuntAndFencedSheepAreSafe) {
 TEST(Run, SheepWithoutAWayToGrassFailsWhereItGotClosest) {
   World w;
   // Grass behind a wall of river; no wolf at all.
-  WormGameScene* s = w.Load(Level({B(kSheep, 10, 4), B(kGrass, 10, 12), B(kRiverH3, 10, 8), B(kRiverH3, 7, 8),
-                                   B(kRiverH3, 13, 8), B(kRiverH3, 4, 8), B(kRiverH3, 16, 8), B(kRiverH3, 1, 8),
-                                   B(kRiverH3, 19, 8), B(kRiverH3, 22, 8)}));
+  WormGameScene* s =
+      w.Load(Level({B(kSheep, 10, 4), B(kGrass, 10, 12), B(kRiverH3, 10, 8), B(kRiverH3, 7, 8), B(kRiverH3, 13, 8),
+                    B(kRiverH3, 4, 8), B(kRiverH3, 16, 8), B(kRiverH3, 1, 8), B(kRiverH3, 19, 8), B(kRiverH3, 22, 8)}));
   ElementView* sheep = First(WormType::Sheep);
   std::vector<BrickPos> walk = RunAndTrace(sheep);
   EXPECT_EQ(walk.back(), (BrickPos{10, 7}));
@@ -105,8 +105,8 @@ TEST(Run, EqualDistancesFollowTheListSort) {
   LevelRunner::Run(Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10)}), {});
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{12, 10}));
   // In a list of four whose two nearest tie, the earlier of the two is chosen.
-  LevelRunner::Run(Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10), B(kGrass, 10, 16),
-                          B(kGrass, 10, 3)}), {});
+  LevelRunner::Run(Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10), B(kGrass, 10, 16), B(kGrass, 10, 3)}),
+                   {});
   EXPECT_EQ(First(WormType::Sheep)->brickPos, (BrickPos{8, 10}));
 }
 

@@ -35,10 +35,11 @@ TEST(RuntimeClock, SameInstantOrderDoesNotDependOnFrameSize) {
   auto reference = RunSchedule(16667);
   // A tween whose time is up stands at its end before the timers of that instant; timers due
   // together run in the order they were scheduled.
-  std::vector<std::string> expected = {"b@100000", "s1@150000", "tween-end@300000", "a@300000",
-                                       "c@300000", "x=3@300000", "b2@300000", "s2@300000"};
+  std::vector<std::string> expected = {"b@100000", "s1@150000",  "tween-end@300000", "a@300000",
+                                       "c@300000", "x=3@300000", "b2@300000",        "s2@300000"};
   EXPECT_EQ(reference, expected);
-  for (int64_t frame : {1000LL, 33333LL, 100000LL, 250000LL, 1000000LL}) EXPECT_EQ(RunSchedule(frame), reference) << frame;
+  for (int64_t frame : {1000LL, 33333LL, 100000LL, 250000LL, 1000000LL})
+    EXPECT_EQ(RunSchedule(frame), reference) << frame;
 }
 
 TEST(RuntimeClock, TweensReachEndValuesAndSequencesLoopAndKill) {
@@ -101,7 +102,8 @@ TEST(RuntimeClock, TimersOfDestroyedOwnersDoNotRun) {
   rt::Engine& e = rt::Engine::Create(rt::EngineOptions{});
   rt::Node* owner = e.CreateNode("owner");
   int fired = 0;
-  rt::Delay(0.1, [&] { ++fired; }, owner);
+  rt::Delay(
+      0.1, [&] { ++fired; }, owner);
   rt::Delay(0.1, [&] { ++fired; });
   rt::TimerId cancelled = rt::Delay(0.1, [&] { fired += 100; });
   rt::CancelTimer(cancelled);

@@ -3,8 +3,8 @@
 #include "runtime/Engine.h"
 #include "runtime/EventSystem.h"
 #include "runtime/InputScript.h"
-#include "runtime/UIBuild.h"
 #include "runtime/PersistentSingleton.h"
+#include "runtime/UIBuild.h"
 
 namespace {
 

@@ -148,8 +148,8 @@ TEST(RuntimeWidgets, ButtonInsideScrollViewClicksOnTapNotOnDrag) {
   rt::Engine& e = Headless();
   rt::UIScrollView* sv = MakeView();
   int clicks = 0;
-  rt::UIButton* b = rt::ui::Button(sv->content, "btnItem", "", "", "Item", rt::ui::kTop, {0, -200}, {500, 120},
-                                   [&] { ++clicks; });
+  rt::UIButton* b =
+      rt::ui::Button(sv->content, "btnItem", "", "", "Item", rt::ui::kTop, {0, -200}, {500, 120}, [&] { ++clicks; });
   rt::Node* bn = b->node();
   e.Step(kFrame);
 
@@ -279,23 +279,37 @@ TEST(RuntimeWidgets, RecycleListKeepsOnlyVisibleRowsAndBindsTheirIndices) {
   };
   const Case cases[] = {
       {"list at the top", 1, {600, 100}, [](rt::Engine&, rt::UIRecycleList*) {}, 0, 8},
-      {"list dragged 1234 up", 1, {600, 100},
+      {"list dragged 1234 up",
+       1,
+       {600, 100},
        [](rt::Engine& e, rt::UIRecycleList* l) {
          rt::Node* v = l->node();
          Drag(e, Screen(v, {0, -300}), Screen(v, {0, -300 + 1234}), 10, 0.3);
        },
-       12, 21},
-      {"list at the bottom", 1, {600, 100},
-       [](rt::Engine&, rt::UIRecycleList* l) { l->scrollView()->SetVerticalNormalizedPosition(0); }, 192, 199},
-      {"grid scrolled to item 150", 4, {150, 150},
-       [](rt::Engine&, rt::UIRecycleList* l) { l->ScrollToIndex(150); }, 136, 167},
-      {"list flung and left to coast", 1, {600, 100},
+       12,
+       21},
+      {"list at the bottom",
+       1,
+       {600, 100},
+       [](rt::Engine&, rt::UIRecycleList* l) { l->scrollView()->SetVerticalNormalizedPosition(0); },
+       192,
+       199},
+      {"grid scrolled to item 150",
+       4,
+       {150, 150},
+       [](rt::Engine&, rt::UIRecycleList* l) { l->ScrollToIndex(150); },
+       136,
+       167},
+      {"list flung and left to coast",
+       1,
+       {600, 100},
        [](rt::Engine& e, rt::UIRecycleList* l) {
          rt::Node* v = l->node();
          Drag(e, Screen(v, {0, -300}), Screen(v, {0, 300}), 4);
          e.Advance(5);
        },
-       -1, -1},
+       -1,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,7 +374,8 @@ TEST(RuntimeWidgets, InputFieldEditing) {
       {"backspace removes one code point", CT::Standard, 0, "h\xC3\xA9llo\b\xE6\x97\xA5\xE6\x9C\xAC\b",
        "h\xC3\xA9ll\xE6\x97\xA5", "h\xC3\xA9llo\xE6\x97\xA5\xE6\x9C\xAC"},
       {"two-byte and four-byte code points", CT::Standard, 0, "a\xC3\xA9\b\xF0\x9F\x98\x80\bb", "ab",
-       "a\xC3\xA9\xF0\x9F\x98\x80" "b"},
+       "a\xC3\xA9\xF0\x9F\x98\x80"
+       "b"},
       {"backspace on empty", CT::Standard, 0, "\b\bx", "x", "x"},
       {"limit cuts ascii", CT::Standard, 5, "abcdefg", "abcde", "abcde"},
       {"limit counts code points", CT::Standard, 3, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex",

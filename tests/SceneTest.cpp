@@ -29,9 +29,7 @@ struct Outcome {
 // scene, so the handler is taken back only from a scene that is still there.
 Outcome RunToResult(WormGameScene* s) {
   Outcome o;
-  s->onResult = [&o](bool won, bool hasReward) {
-    o = {true, won, hasReward, rt::Engine::Get().NowMicros()};
-  };
+  s->onResult = [&o](bool won, bool hasReward) { o = {true, won, hasReward, rt::Engine::Get().NowMicros()}; };
   rt::NodeRef scene = s->node()->Ref();
   s->run.OnRunClicked();
   for (int i = 0; i < 3000 && !o.reported; ++i) rt::Engine::Get().Step(10000);
@@ -145,7 +143,8 @@ TEST(Scene, ReviewAndEditorTryPlaysEndWithoutDialogs) {
   // Review: the level comes from the review list; a loss reloads it at once and books nothing.
   ReviewMan::Instance()->isReview = true;
   ReviewMan::Instance()->levelConfigs = {Record(
-      57, R"({"width":24,"height":24,"bricks":[{"x":10,"y":10,"id":1,"f":0},{"x":6,"y":10,"id":2,"f":0}],"hints":[{"x":9,"y":10,"d":0},{"x":11,"y":10,"d":0}]})")};
+      57,
+      R"({"width":24,"height":24,"bricks":[{"x":10,"y":10,"id":1,"f":0},{"x":6,"y":10,"id":2,"f":0}],"hints":[{"x":9,"y":10,"d":0},{"x":11,"y":10,"d":0}]})")};
   WormGameScene* s = w.Load(Safe());
   EXPECT_EQ(s->config.id, 57);
   EXPECT_EQ(s->config.bricks.size(), 2u);
@@ -192,7 +191,8 @@ TEST(Scene, AWonChallengeIsBookedAsAChallengeWithoutReward) {
   lm->playingChallenge = true;
   lm->currentLevelType = LevelType::Newest;
   // Id 1 is also the player's level and a new player's hint level; neither counts here.
-  lm->levelsMap[LevelType::Newest] = {Record(1, R"({"width":24,"height":24,"bricks":[{"x":10,"y":10,"id":1,"f":0}],"hints":[]})")};
+  lm->levelsMap[LevelType::Newest] = {
+      Record(1, R"({"width":24,"height":24,"bricks":[{"x":10,"y":10,"id":1,"f":0}],"hints":[]})")};
   WormGameScene* s = w.Load(Safe());
   EXPECT_EQ(s->config.id, 1);
   EXPECT_EQ(s->stakes.woodCount, LevelSource::kServerLevelWoodCount);
@@ -230,8 +230,8 @@ TEST(Scene, TheRatingPromptComesOnAFreshlyReachedLevelOncePerRun) {
     int level, playerLevel;
     bool challenge, rated, pops;
   } cases[] = {
-      {13, 13, false, false, true},  {8, 8, false, false, true},    {13, 14, false, false, false},
-      {13, 13, true, false, false},  {13, 13, false, true, false},  {12, 12, false, false, false},
+      {13, 13, false, false, true}, {8, 8, false, false, true},   {13, 14, false, false, false},
+      {13, 13, true, false, false}, {13, 13, false, true, false}, {12, 12, false, false, false},
   };
   for (const auto& c : cases) {
     World w;  // a new run of the app

@@ -54,8 +54,8 @@ TEST_F(ServicesLocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
     const char* hello;
   };
   const Case cases[] = {
-      {"fr", true, "fr", "Bonjour"},    {"fr_CA", false, "fr", "Bonjour"}, {"de", false, "en", "Hello"},
-      {"xx", false, "en", "Hello"},     {"../fr", false, "en", "Hello"},   {"", false, "en", "Hello"},
+      {"fr", true, "fr", "Bonjour"}, {"fr_CA", false, "fr", "Bonjour"}, {"de", false, "en", "Hello"},
+      {"xx", false, "en", "Hello"},  {"../fr", false, "en", "Hello"},   {"", false, "en", "Hello"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);
@@ -90,7 +90,7 @@ TEST_F(ServicesLocalizationTest, FormatReplacesNumberedPlaceholders) {
   EXPECT_EQ(rt::Localization::Format("score", 7), "Score 7 of {1}");  // a missing argument stays visible
   ASSERT_TRUE(rt::Localization::LoadFrom(dir.path, "fr"));
   EXPECT_EQ(rt::Localization::Format("score", 3, "10"), "10 : 3");  // order is the language's
-  EXPECT_EQ(rt::Localization::Format("Level {0}", 4), "Level 4");  // a missing key formats itself
+  EXPECT_EQ(rt::Localization::Format("Level {0}", 4), "Level 4");   // a missing key formats itself
 }
 
 TEST(ServicesTest, PathsFollowFlagsAndEnvironment) {
@@ -125,10 +125,14 @@ TEST(ServicesTest, LanguageAndRegionComeFromTheLocale) {
     const char* region;
   };
   const Case cases[] = {
-      {"en_GB.UTF-8", "de_DE.UTF-8", "en", "GB"}, {std::nullopt, "de_AT@euro", "de", "AT"},
-      {"", "pt_BR", "pt", "BR"},                  {"fr", std::nullopt, "fr", "US"},
-      {"C.UTF-8", "es_ES", "en", "US"},            {std::nullopt, std::nullopt, "en", "US"},
-      {"zh_CN.GB2312", std::nullopt, "zh", "CN"},  {"es_419.UTF-8", std::nullopt, "es", "419"},
+      {"en_GB.UTF-8", "de_DE.UTF-8", "en", "GB"},
+      {std::nullopt, "de_AT@euro", "de", "AT"},
+      {"", "pt_BR", "pt", "BR"},
+      {"fr", std::nullopt, "fr", "US"},
+      {"C.UTF-8", "es_ES", "en", "US"},
+      {std::nullopt, std::nullopt, "en", "US"},
+      {"zh_CN.GB2312", std::nullopt, "zh", "CN"},
+      {"es_419.UTF-8", std::nullopt, "es", "419"},
   };
   EnvGuard messages("LC_MESSAGES", std::nullopt);
   for (const Case& c : cases) {

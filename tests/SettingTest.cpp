@@ -128,12 +128,14 @@ TEST_F(SettingTest, FeedbackMailCarriesTheReportBelowTenEmptyLines) {
   EXPECT_EQ(mails[0].args[0], AppConstant::FeedBackEmail);
   EXPECT_FALSE(mails[0].args[0].empty());
   EXPECT_EQ(mails[0].args[1], "Corvale Feedback");
-  EXPECT_EQ(mails[0].args[2], "My problem/suggestion is:\n\n\n\n\n\n\n\n\n\n"
-                              "Please don't delete the important info below!\n"
-                              "Version=2.4.1\n"
-                              "Language=German\n"
-                              "Region=AT\n"
-                              "Model=" + rt::SystemInfo::DeviceModel() + "\n");
+  EXPECT_EQ(mails[0].args[2],
+            "My problem/suggestion is:\n\n\n\n\n\n\n\n\n\n"
+            "Please don't delete the important info below!\n"
+            "Version=2.4.1\n"
+            "Language=German\n"
+            "Region=AT\n"
+            "Model=" +
+                rt::SystemInfo::DeviceModel() + "\n");
   EXPECT_TRUE(DialogManager::Instance()->HasDialog());  // the dialog stays open
 }
 

@@ -146,11 +146,20 @@ TEST_F(ShareTest, ShareButtonSharesAPageAndTellsHowItWent) {
     const char* notice;
   };
   const std::vector<Case> cases = {
-      {"own page, shared", {}, Constant::ShareUrl, R"({"success":true,"message":""})", "ShareSuccess", {},
+      {"own page, shared",
+       {},
+       Constant::ShareUrl,
+       R"({"success":true,"message":""})",
+       "ShareSuccess",
+       {},
        "Share Success"},
-      {"promoted page, failed", {"https://promo.example/corvale"}, "https://promo.example/corvale",
-       R"({"success":false,"message":"cancelled by the player"})", "ShareFailed",
-       {{"reason", "cancelled by the player"}}, "Share Failed"},
+      {"promoted page, failed",
+       {"https://promo.example/corvale"},
+       "https://promo.example/corvale",
+       R"({"success":false,"message":"cancelled by the player"})",
+       "ShareFailed",
+       {{"reason", "cancelled by the player"}},
+       "Share Failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,7 +58,8 @@ class SkinStoreTest : public SkinFixture {
     std::vector<int> out;
     for (auto* page : pages)
       for (auto* item : page->items())
-        if (item->skinConfig && item->node()->activeSelf() && item->spSelect->activeSelf()) out.push_back(item->skinConfig->id);
+        if (item->skinConfig && item->node()->activeSelf() && item->spSelect->activeSelf())
+          out.push_back(item->skinConfig->id);
     return out;
   }
   static CorvaleSkinItemComponent* Item(CorvaleSkinPageComponent* page, int id) {
@@ -414,7 +415,8 @@ TEST_F(SkinStoreTest, TheStoreCannotBeLeftOrSwitchedDuringADraw) {
   pm().AddDiamonds(200);
   CorvaleSkinComponent* store = Open();
   Click("btnRandomUnlock");
-  for (const char* name : {"btnBack", "btnEggOff", "btnRandomUnlock"}) EXPECT_FALSE(rt::InputScript::Click(name)) << name;
+  for (const char* name : {"btnBack", "btnEggOff", "btnRandomUnlock"})
+    EXPECT_FALSE(rt::InputScript::Click(name)) << name;
   store->OnBackClicked();
   store->EggTabClicked();
   EXPECT_EQ(Top<CorvaleSkinComponent>(), store);

@@ -15,8 +15,8 @@
 #include "player/PlayerMan.h"
 #include "player/StoreMan.h"
 #include "runtime/Engine.h"
-#include "runtime/Localization.h"
 #include "runtime/InputScript.h"
+#include "runtime/Localization.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Random.h"
@@ -146,9 +146,7 @@ class SpinRewardFlowTest : public ::testing::Test {
     ASSERT_TRUE(world.Open());
     StoreMan::Instance()->rewardVideoResult = true;
   }
-  void TearDown() override {
-    world.Close();
-  }
+  void TearDown() override { world.Close(); }
   template <typename T>
   static T* Top() {
     rt::Node* top = DialogManager::Instance()->TopDialog();
@@ -239,8 +237,9 @@ TEST_F(SpinRewardFlowTest, TheClaimAfterTheSpinPaysTheDrawnAmountOnce) {
   std::vector<int> balance;
   int ends = 0;
   StoreMan::Instance()->CheckAndGetRandomDiamonds("fail", [&](int n) {
-    coins->AddCoins({0, 0, 0}, {200, 500, 0}, 10, [&, n] { PlayerMan::Instance()->AddDiamonds(n, "fail", "", 0, true); },
-                    [&] { ++ends; });
+    coins->AddCoins(
+        {0, 0, 0}, {200, 500, 0}, 10, [&, n] { PlayerMan::Instance()->AddDiamonds(n, "fail", "", 0, true); },
+        [&] { ++ends; });
   });
   Run(3.7);
   ASSERT_TRUE(rt::InputScript::Click("OnOkClicked"));

@@ -99,9 +99,8 @@ TEST_F(Stake, NoTipInTheFirstSecondOfDrawing) {
 }
 
 TEST_F(Stake, OnlyFreeCellsUnderTheFingerGetStakes) {
-  WormGameScene* s = w.Load(Level({B(kGrass, 3, 5), B(kSheep, 4, 5), B(kStone, 5, 5), B(kHole, 6, 5), B(kRiverV3, 20, 12),
-                                   B(kRaft, 20, 11)},
-                                  20));
+  WormGameScene* s = w.Load(Level(
+      {B(kGrass, 3, 5), B(kSheep, 4, 5), B(kStone, 5, 5), B(kHole, 6, 5), B(kRiverV3, 20, 12), B(kRaft, 20, 11)}, 20));
   World::Stroke({{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {20, 11}});
   EXPECT_EQ(s->stakes.hintList, (std::vector<BrickPos>{{2, 5}, {7, 5}}));
   EXPECT_EQ(s->board.elementMap[3][5]->type(), WormType::Grass);
@@ -116,8 +115,8 @@ TEST_F(Stake, OnlyFreeCellsUnderTheFingerGetStakes) {
   WormGameScene* small = w.Load(Level({B(kSheep, 1, 1)}, 20, 24, 12));
   World::Tap({5, 12});
   EXPECT_TRUE(small->stakes.hintList.empty());
-  rt::UIImage* cover = rt::ui::Solid(rt::Engine::Get().Find("Canvas"), "cover", rt::Color(0, 0, 0, 0.1f), rt::ui::kCenter,
-                                     {0, 0}, {720, 1280});
+  rt::UIImage* cover = rt::ui::Solid(rt::Engine::Get().Find("Canvas"), "cover", rt::Color(0, 0, 0, 0.1f),
+                                     rt::ui::kCenter, {0, 0}, {720, 1280});
   World::Tap({5, 5});
   EXPECT_TRUE(small->stakes.hintList.empty());
   rt::Engine::Get().Destroy(cover->node());

@@ -38,20 +38,20 @@ TEST(StartupScriptTest, FromStartUpThroughAWinToTheLevelList) {
   std::vector<std::string> stakes = LevelOneStakes();
   ASSERT_FALSE(stakes.empty()) << "level 1 has no solution in the table";
 
-  std::vector<std::string> script = {"expect-scene LaunchScene", "wait 2", "expect-scene StartScene",
-                                     "click PlayClicked", "wait 0.5", "expect-scene GameScene"};
+  std::vector<std::string> script = {"expect-scene LaunchScene", "wait 2",   "expect-scene StartScene",
+                                     "click PlayClicked",        "wait 0.5", "expect-scene GameScene"};
   script.insert(script.end(), stakes.begin(), stakes.end());
-  for (const char* line : {"click btnRun", "wait 15", "click OnNextClicked", "wait 2", "expect-scene GameScene",
-                           "click OnHomeClicked", "wait 0.5", "expect-scene StartScene", "click LevelClicked",
-                           "wait 0.5", "expect-scene LevelScene", "quit"})
+  for (const char* line :
+       {"click btnRun", "wait 15", "click OnNextClicked", "wait 2", "expect-scene GameScene", "click OnHomeClicked",
+        "wait 0.5", "expect-scene StartScene", "click LevelClicked", "wait 0.5", "expect-scene LevelScene", "quit"})
     script.push_back(line);
   {
     std::ofstream out(dir / "script.txt");
     for (const auto& line : script) out << line << "\n";
   }
 
-  std::string cmd = std::string(CORVALE_GAME_BIN) + " --headless --data-dir " + (dir / "data").string() +
-                    " --input " + (dir / "script.txt").string() + " 2>" + (dir / "stderr.txt").string();
+  std::string cmd = std::string(CORVALE_GAME_BIN) + " --headless --data-dir " + (dir / "data").string() + " --input " +
+                    (dir / "script.txt").string() + " 2>" + (dir / "stderr.txt").string();
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "stderr.txt");

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/GamePrepare.h"
+#include "app/LoadingScene.h"
 #include "board/WormGameScene.h"
 #include "flow/GameMan.h"
+#include "flow/LogicMan.h"
 #include "helpers/AppWorld.h"
 #include "platform/DesktopNotifications.h"
 #include "runtime/Engine.h"
@@ -18,10 +22,6 @@
 #include "runtime/UIGraphic.h"
 #include "services/AnalyseManager.h"
 #include "services/Constant.h"
-#include "app/GameApp.h"
-#include "app/GamePrepare.h"
-#include "app/LoadingScene.h"
-#include "flow/LogicMan.h"
 #include "services/NetworkCheckComponent.h"
 #include "services/TTEventDispatcher.h"
 
@@ -160,8 +160,8 @@ TEST(StartupQuality, LevelsByMemory) {
     int64_t mb;
     int level;
   };
-  for (Case c : {Case{0, 0}, Case{1024, 0}, Case{2048, 0}, Case{2049, 3}, Case{3096, 3}, Case{3097, 5},
-                 Case{16384, 5}}) {
+  for (Case c :
+       {Case{0, 0}, Case{1024, 0}, Case{2048, 0}, Case{2049, 3}, Case{3096, 3}, Case{3097, 5}, Case{16384, 5}}) {
     EXPECT_EQ(LoadingScene::QualityLevelForMemory(c.mb), c.level) << c.mb << " MB";
   }
 }
@@ -178,8 +178,7 @@ TEST_F(StartupTest, ResourceLoadingBarNeverMovesBackwards) {
     float reported, shown;
   };
   loading->progress->fillAmount = 0;
-  for (Step s : {Step{0.2f, 0.2f}, Step{0.5f, 0.5f}, Step{0.3f, 0.5f}, Step{0.9f, 0.9f}, Step{0, 0.9f},
-                 Step{1, 1}}) {
+  for (Step s : {Step{0.2f, 0.2f}, Step{0.5f, 0.5f}, Step{0.3f, 0.5f}, Step{0.9f, 0.9f}, Step{0, 0.9f}, Step{1, 1}}) {
     loading->ShowProgress(s.reported);
     EXPECT_FLOAT_EQ(loading->progress->fillAmount, s.shown) << "reported " << s.reported;
   }

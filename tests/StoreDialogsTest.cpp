@@ -124,7 +124,7 @@ TEST_F(StoreDialogs, BalanceCountsToEachNewBalanceOnTheGameClock) {
     int64_t micros;
   };
   const Row rows[] = {
-      {300, -200, 300000}, {0, 50, 800000}, {0, 5, 400000}, {0, 3, 300000},
+      {300, -200, 300000}, {0, 50, 800000}, {0, 5, 400000},  {0, 3, 300000},
       {0, 4, 400000},      {0, 9, 400000},  {0, 10, 800000},
   };
   for (const Row& row : rows) {
@@ -132,7 +132,8 @@ TEST_F(StoreDialogs, BalanceCountsToEachNewBalanceOnTheGameClock) {
     Restart();
     PlayerMan* pm = PlayerMan::Instance();
     pm->AddDiamonds(row.start);
-    DiamondsComponent* display = DiamondsComponent::Create(rt::Engine::Get().Find("Canvas"), rt::ui::kTopLeft, {150, -70});
+    DiamondsComponent* display =
+        DiamondsComponent::Create(rt::Engine::Get().Find("Canvas"), rt::ui::kTopLeft, {150, -70});
     ASSERT_NE(display, nullptr);
     Frame();
     ASSERT_NE(display->numberAnim, nullptr);

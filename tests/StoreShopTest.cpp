@@ -57,8 +57,8 @@ TEST_F(StoreShop, PagesListUpToNineEntriesRowByRowBelowTheirAnchors) {
   for (auto& c : page->storeConfigs) ids.push_back(c.id);
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
-  const rt::Vec2 cells[] = {{-190, 236}, {0, 236}, {190, 236}, {-190, 0}, {0, 0},
-                            {190, 0},    {-190, -236}, {0, -236}, {190, -236}};
+  const rt::Vec2 cells[] = {{-190, 236}, {0, 236},     {190, 236}, {-190, 0},  {0, 0},
+                            {190, 0},    {-190, -236}, {0, -236},  {190, -236}};
   auto diamonds = Entries<CorvaleShopItemComponent>(shop->diamondsPageContent);
   ASSERT_EQ(diamonds.size(), 9u);
   for (size_t i = 0; i < diamonds.size(); ++i) {

@@ -35,9 +35,7 @@ class StoreTest : public ::testing::Test {
     StoreMan::Instance()->Init();
     AudioPlayer::Instance()->ClearPlayed();
   }
-  void TearDown() override {
-    world.Close();
-  }
+  void TearDown() override { world.Close(); }
 
   // A new run on an empty data folder.
   void Restart() {

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "StoreTestKit.h"
+#include "flow/LogicMan.h"
 #include "player/GetItemComponent.h"
 #include "runtime/UIGraphic.h"
 #include "services/AppsMan.h"
-#include "flow/LogicMan.h"
 
 namespace {
 using namespace storekit;

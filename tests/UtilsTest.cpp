@@ -18,16 +18,16 @@
 #include "helpers/FreshWorld.h"
 #include "helpers/RecordingBridge.h"
 #include "platform/NativeBridge.h"
+#include "player/PlayerMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Resources.h"
 #include "runtime/Storage.h"
 #include "runtime/Tween.h"
-#include "player/PlayerMan.h"
-#include "services/AdsManager.h"
 #include "runtime/UIBuild.h"
 #include "runtime/UIGraphic.h"
+#include "services/AdsManager.h"
 #include "services/TopUI.h"
 #include "services/UnitHelper.h"
 
@@ -106,9 +106,8 @@ TEST(UnitHelperTest, CommaNumSeparatesSmallNumbersAndScalesLargeOnes) {
 }
 
 TEST(UnitHelperTest, UnitNamesRunFromKToTThenLetterPairs) {
-  const std::pair<int, const char*> cases[] = {{0, ""},    {1, "K"},    {2, "M"},    {3, "B"},   {4, "T"},
-                                               {5, "AA"},  {6, "AB"},   {30, "AZ"},  {31, "BA"}, {680, "ZZ"},
-                                               {681, "AAA"}};
+  const std::pair<int, const char*> cases[] = {{0, ""},   {1, "K"},   {2, "M"},   {3, "B"},    {4, "T"},    {5, "AA"},
+                                               {6, "AB"}, {30, "AZ"}, {31, "BA"}, {680, "ZZ"}, {681, "AAA"}};
   for (auto [index, name] : cases) EXPECT_EQ(UnitHelper::GetUnitName(index), name) << index;
 }
 
@@ -146,14 +145,16 @@ TEST_F(UtilsTest, SpritesComeFromTheGameAtlasesByName) {
   EXPECT_EQ(Utils::GetSpriteFrame("Corvale/SkinsUI", "skin_3", true), sheep);
   EXPECT_EQ(Utils::GetSpriteFrame("SkinsUI", "no_such_picture"), nullptr);
 
-  rt::UIImage* image = rt::ui::Image(rt::ui::MakeCanvas("Canvas"), "img", "Corvale/SkinsUI", "skin_1",
-                                     rt::ui::kCenter, {0, 0}, {100, 100});
+  rt::UIImage* image = rt::ui::Image(rt::ui::MakeCanvas("Canvas"), "img", "Corvale/SkinsUI", "skin_1", rt::ui::kCenter,
+                                     {0, 0}, {100, 100});
   struct Case {
     ItemType type;
     const char* shows;  // name of the sprite afterwards
   };
-  const Case cases[] = {{ItemType::SKIN, "skin_2"}, {ItemType::EGG_SKIN, "wolf_skin_2"},
-                        {ItemType::WALL_SKIN, "wolf_skin_2"}, {ItemType::DIAMOND, "wolf_skin_2"}};
+  const Case cases[] = {{ItemType::SKIN, "skin_2"},
+                        {ItemType::EGG_SKIN, "wolf_skin_2"},
+                        {ItemType::WALL_SKIN, "wolf_skin_2"},
+                        {ItemType::DIAMOND, "wolf_skin_2"}};
   for (const Case& c : cases) {
     Utils::UpdateSkin(image, 2, c.type);
     ASSERT_NE(image->sprite, nullptr);
@@ -217,7 +218,9 @@ TEST_F(UtilsTest, DoGCKillsRunningTweensOnlyWhenAsked) {
     SCOPED_TRACE(clearTween);
     float value = 0;
     bool completed = false;
-    rt::DoValue(0, 10, 1.0, [&](float v) { value = v; }, nullptr)->OnComplete([&] { completed = true; });
+    rt::DoValue(
+        0, 10, 1.0, [&](float v) { value = v; }, nullptr)
+        ->OnComplete([&] { completed = true; });
     rt::Engine& e = rt::Engine::Get();
     e.Advance(0.5);
     Utils::DoGC(clearTween);

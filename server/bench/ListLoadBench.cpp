@@ -20,9 +20,9 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
-#include <sqlite3.h>
 
 #include "PgLevelStore.h"
 #include "SqliteLevelStore.h"
@@ -37,7 +37,8 @@ std::string LevelContent() {
   const auto l = nlohmann::json::parse(in).at(0);
   nlohmann::json hints = nlohmann::json::array();
   for (const auto& p : l["points"]) hints.push_back({{"x", p["x"]}, {"y", p["y"]}, {"d", 0}});
-  return nlohmann::json{{"width", l["width"]}, {"height", l["height"]}, {"bricks", l["bricks"]}, {"hints", hints}}.dump();
+  return nlohmann::json{{"width", l["width"]}, {"height", l["height"]}, {"bricks", l["bricks"]}, {"hints", hints}}
+      .dump();
 }
 
 // 10,000 approved levels of one player, with spread-out counts and recommendations.
@@ -70,7 +71,9 @@ void SeedPg(const std::string& conninfo, const std::string& content) {
   { server::PgLevelStore schema(conninfo, 1); }
   pqxx::connection c(conninfo);
   pqxx::work w(c);
-  w.exec("INSERT INTO players (id, device_id, name, created_at) OVERRIDING SYSTEM VALUE VALUES (1, 'bench', 'Player 1', 0)");
+  w.exec(
+      "INSERT INTO players (id, device_id, name, created_at) OVERRIDING SYSTEM VALUE VALUES (1, 'bench', 'Player 1', "
+      "0)");
   w.exec_params(std::string(kSeed) + "generate_series(1, " + std::to_string(kLevels) + ") g", content);
   w.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), 1)");
   w.exec("SELECT setval(pg_get_serial_sequence('levels', 'id'), " + std::to_string(kLevels) + ")");
@@ -86,8 +89,8 @@ class Server {
     if (pid_ == 0) {
       const std::string err = dataDir + "/stderr.log";
       std::freopen(err.c_str(), "w", stderr);
-      std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir,
-                                       "--app-secret", "bench", "--count-limit", "0"};
+      std::vector<std::string> args = {
+          CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir, "--app-secret", "bench", "--count-limit", "0"};
       if (!pg.empty()) args.insert(args.end(), {"--pg", pg});
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -118,7 +121,7 @@ class Server {
 };
 
 std::unique_ptr<Server> server;
-std::filesystem::path dataDir;  // the server's, removed after each backend
+std::filesystem::path dataDir;                         // the server's, removed after each backend
 std::vector<std::vector<double>> latencies(kClients);  // list latencies in ms, one vector per client
 std::chrono::steady_clock::time_point started;
 
@@ -191,9 +194,12 @@ void BM_ListsWithTenPercentWrites(benchmark::State& state) {
     } else {
       path = "/level/list";
       // Every sorted list (Random sorts the whole table each time and is left out).
-      body = nlohmann::json{{"limit", 20}, {"type", 1 + static_cast<int>(random() % 6)},
-                            {"excludes", {1 + static_cast<int>(random() % kLevels)}}, {"v", 0}}
-                 .dump();
+      body = nlohmann::json{
+          {"limit", 20},
+          {"type", 1 + static_cast<int>(random() % 6)},
+          {"excludes", {1 + static_cast<int>(random() % kLevels)}},
+          {"v",
+           0}}.dump();
     }
     const auto t0 = std::chrono::steady_clock::now();
     auto res = client->Post(path.c_str(), body, "application/json;charset=UTF-8");

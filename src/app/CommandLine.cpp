@@ -73,8 +73,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string* error) {
       level = *n;
     } else if (a == "--size") {
       if (!(v = need(i, "--size"))) return false;
-      if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 ||
-          height > 8192) {
+      if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 8192 || height > 8192) {
         *error = "--size needs WxH, for example 720x1280";
         return false;
       }

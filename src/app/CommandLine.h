@@ -13,7 +13,7 @@ struct CommandLine {
   std::string inputFile;
   std::string screenshot;
   std::optional<unsigned long long> seed;
-  std::string sheet;                  // contact sheet of every atlas
+  std::string sheet;                    // contact sheet of every atlas
   std::vector<std::string> levelsArgs;  // "check" [FILE...], "solve" ..., "show" ...: the rest of the line
   // --server: the game server's base address, split as the endpoint records keep it.
   std::string serverUrl;   // "http://127.0.0.1"

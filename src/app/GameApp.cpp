@@ -5,18 +5,21 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/GamePrepare.h"
+#include "app/KeyboardShortcuts.h"
+#include "app/LoadingScene.h"
 #include "board/GameSceneBuilder.h"
-#include "board/LevelCommands.h"
 #include "board/LevelChecker.h"
-#include "config/ConfigMan.h"
+#include "board/LevelCommands.h"
 #include "board/LevelFile.h"
+#include "config/ConfigMan.h"
 #include "config/GamePrefix.h"
-#include "home/CorvaleEditorLevelScene.h"
-#include "home/CorvaleMyLevelScene.h"
 #include "editor/EditorScenes.h"
 #include "flow/GameMan.h"
-#include "home/LevelSheet.h"
+#include "home/CorvaleEditorLevelScene.h"
+#include "home/CorvaleMyLevelScene.h"
 #include "home/LevelScene.h"
+#include "home/LevelSheet.h"
 #include "home/ReviewScene.h"
 #include "home/StartScene.h"
 #include "player/PlayerMan.h"
@@ -26,9 +29,6 @@
 #include "runtime/Paths.h"
 #include "runtime/Resources.h"
 #include "services/AppConstant.h"
-#include "app/GamePrepare.h"
-#include "app/KeyboardShortcuts.h"
-#include "app/LoadingScene.h"
 
 void GameApp::Register() {
   LoadingScene::RegisterScenes();

@@ -23,9 +23,9 @@ KeyboardShortcuts::Action KeyboardShortcuts::ActionFor(const rt::KeyPress& k) {
 
 const std::vector<std::string>& KeyboardShortcuts::ButtonsFor(Action action) {
   // Back: a dialog's ways out first (only the top dialog's can be reached), then the screen's.
-  static const std::vector<std::string> back = {"OnCloseClicked", "CloseClicked", "ndClose",     "btnBack",
-                                                "BackClicked",    "OnNoClicked",  "OnBackClicked", "OnHomeClicked",
-                                                "HomeTab"};
+  static const std::vector<std::string> back = {"OnCloseClicked", "CloseClicked",  "ndClose",
+                                                "btnBack",        "BackClicked",   "OnNoClicked",
+                                                "OnBackClicked",  "OnHomeClicked", "HomeTab"};
   static const std::vector<std::string> undo = {"btnUndo"};
   static const std::vector<std::string> run = {"btnRun"};
   static const std::vector<std::string> none;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/GamePrepare.h"
 #include "config/GamePrefix.h"
 #include "flow/GameMan.h"
+#include "flow/LogicMan.h"
 #include "platform/DesktopAnalyticsSdk.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
@@ -16,8 +18,6 @@
 #include "services/AudioPlayer.h"
 #include "services/CrossPromoManager.h"
 #include "services/DialogManager.h"
-#include "app/GamePrepare.h"
-#include "flow/LogicMan.h"
 #include "services/MediationManager.h"
 #include "services/NotificationManager.h"
 #include "services/Utils.h"
@@ -35,7 +35,8 @@ UIImage* ProgressBar(Node* parent, Vec2 pos, Vec2 size) {
   UIImage* track = ui::Sliced(parent, "progressTrack", kUIAtlas, "panel_dark", ui::kCenter, pos, size);
   track->color.a = 0.55f;
   track->raycastTarget = false;
-  UIImage* bar = ui::Image(track->node(), "progress", kUIAtlas, "white", ui::kCenter, {0, 0}, {size.x - 12, size.y - 12});
+  UIImage* bar =
+      ui::Image(track->node(), "progress", kUIAtlas, "white", ui::kCenter, {0, 0}, {size.x - 12, size.y - 12});
   bar->type = UIImage::Type::FilledHorizontal;
   bar->fillAmount = 0;
   bar->color = Color::Rgb(255, 214, 92);
@@ -48,8 +49,8 @@ UIImage* BuildLoadingScreen(const std::string& caption) {
   ui::MakeCamera("Main Camera", kBackground);
   Node* canvas = ui::MakeCanvas("Canvas");
   ui::NativeImage(canvas, "logo", kUIAtlas, "logo", ui::kCenter, {0, 200}, 1.25f)->raycastTarget = false;
-  UIText* title = ui::Text(canvas, "lblTitle", "Corvale", 104, Color::Rgb(255, 255, 255), ui::kCenter, {0, -80},
-                           {640, 140});
+  UIText* title =
+      ui::Text(canvas, "lblTitle", "Corvale", 104, Color::Rgb(255, 255, 255), ui::kCenter, {0, -80}, {640, 140});
   title->bold = true;
   title->outlineColor = kDarkInk;
   title->outlineWidth = 5;
@@ -113,7 +114,9 @@ void LoadingScene::ConnectAdAnalytics() {
   using platform::DesktopAnalyticsSdk;
   auto& a = MediationManager::Instance()->analytics;
   auto formatName = [](platform::AdFormat f) {
-    return f == platform::AdFormat::Rewarded ? "RewardedVideo" : f == platform::AdFormat::Banner ? "Banner" : "Interstitial";
+    return f == platform::AdFormat::Rewarded ? "RewardedVideo"
+           : f == platform::AdFormat::Banner ? "Banner"
+                                             : "Interstitial";
   };
   a.adEvent = [formatName](const AdEvent& e) {
     DesktopAnalyticsSdk::AddAdEvent(AdActionName(e.action), formatName(e.format), e.networkName, e.adUnitId);
@@ -134,7 +137,8 @@ void LoadingScene::Start() {
   StartServices();
   elapsed_ = 0;
   if (progress) progress->fillAmount = 0;
-  Delay(kPresentationSeconds, [this] { OnEnterGameScene(); }, node());
+  Delay(
+      kPresentationSeconds, [this] { OnEnterGameScene(); }, node());
 }
 
 void LoadingScene::Update(float deltaSeconds) {
@@ -170,7 +174,8 @@ void LoadingScene::RegisterScenes() {
 void LoadingResourcesScene::Start() {
   Utils::DoGC(false);
   if (progress) progress->fillAmount = 0;
-  Delay(0.1, [this] { BeginLoad(); }, node());
+  Delay(
+      0.1, [this] { BeginLoad(); }, node());
 }
 
 void LoadingResourcesScene::BeginLoad() {

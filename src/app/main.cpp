@@ -7,6 +7,7 @@
 
 #include "CorvaleVersion.h"
 #include "app/CommandLine.h"
+#include "app/GameApp.h"
 #include "runtime/Engine.h"
 #include "runtime/Http.h"
 #include "runtime/InputScript.h"
@@ -18,7 +19,6 @@
 #include "runtime/UITransform.h"
 #include "runtime/Window.h"
 #include "services/AppConstant.h"
-#include "app/GameApp.h"
 
 namespace {
 
@@ -91,9 +91,8 @@ int Run(int argc, char** argv) {
     script = *lines;
   }
   bool wantsPictures = !cl.screenshot.empty() || !cl.sheet.empty() ||
-                       std::any_of(script.begin(), script.end(), [](const std::string& l) {
-                         return l.find("shot") != std::string::npos;
-                       });
+                       std::any_of(script.begin(), script.end(),
+                                   [](const std::string& l) { return l.find("shot") != std::string::npos; });
   bool headless = cl.headless || cl.levels || !cl.sheet.empty();
   if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     std::fprintf(stderr,
@@ -132,7 +131,8 @@ int Run(int argc, char** argv) {
   int code = 0;
   if (!script.empty()) {
     auto result = rt::InputScript::Run(script);
-    if (!result.message.empty() && result.exitCode != 0) std::fprintf(stderr, "corvale-game: %s\n", result.message.c_str());
+    if (!result.message.empty() && result.exitCode != 0)
+      std::fprintf(stderr, "corvale-game: %s\n", result.message.c_str());
     code = result.exitCode;
   } else if (headless || !cl.screenshot.empty()) {
     engine.Advance(GameApp::SettleSeconds(go));  // let the first scene settle

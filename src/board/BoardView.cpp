@@ -52,7 +52,6 @@ void BoardView::LayOutLevel() {
   }
 }
 
-
 void BoardView::PlaceTopTips() {
   if (!woodDetailConfig || !ndGameView) return;
   // The top of the last fence stake, at column 23 of row 24.
@@ -97,7 +96,8 @@ void BoardView::BuildFloor() {
   const rt::Sprite* light = rt::Resources::GetSprite(ElementView::kAtlas, "cell_light");
   const rt::Vec2 cell{static_cast<float>(kCellSize), static_cast<float>(kCellSize)};
   for (int x = 0; x < level_.width; ++x)
-    for (int y = 0; y < level_.height; ++y) floor->cells.push_back({GetBrickPos(x, y), (x + y) % 2 == 0 ? dark : light, cell});
+    for (int y = 0; y < level_.height; ++y)
+      floor->cells.push_back({GetBrickPos(x, y), (x + y) % 2 == 0 ? dark : light, cell});
 }
 
 void BoardView::ShowGridLines() {
@@ -113,7 +113,8 @@ void BoardView::ShowGridLines() {
   };
   const double w = level_.width, h = level_.height;
   for (int c = -1; c <= level_.width - 1; ++c)
-    line((c + 1) * kCellSize - maxSize.x / 2, kCellSize * (h / 2 - 1) - maxSize.y / 2 - kBoardDrop, 0.02, kCellSize * h);
+    line((c + 1) * kCellSize - maxSize.x / 2, kCellSize * (h / 2 - 1) - maxSize.y / 2 - kBoardDrop, 0.02,
+         kCellSize * h);
   for (int r = -1; r <= level_.height - 1; ++r)
     line(kCellSize * w / 2 - maxSize.x / 2, r * kCellSize - maxSize.y / 2 - kBoardDrop, kCellSize * w, 0.02);
 }

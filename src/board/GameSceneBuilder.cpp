@@ -81,10 +81,10 @@ void BuildGameScene() {
   Node* controllerNode = e.CreateNode("WormGameScene", game);
   auto* templates = controllerNode->AddComponent<ElementTemplateSet>();
   templates->templates = {
-      {WormType::Sheep, ElementTemplates::kSheep}, {WormType::Wolf, ElementTemplates::kWolf},
-      {WormType::Wood, ElementTemplates::kWood},   {WormType::River, ElementTemplates::kRiver},
+      {WormType::Sheep, ElementTemplates::kSheep},   {WormType::Wolf, ElementTemplates::kWolf},
+      {WormType::Wood, ElementTemplates::kWood},     {WormType::River, ElementTemplates::kRiver},
       {WormType::Bridge, ElementTemplates::kBridge}, {WormType::Grass, ElementTemplates::kGrass},
-      {WormType::Raft, ElementTemplates::kRaft},   {WormType::Stone, ElementTemplates::kStone},
+      {WormType::Raft, ElementTemplates::kRaft},     {WormType::Stone, ElementTemplates::kStone},
       {WormType::Hole, ElementTemplates::kHole},
   };
   templates->defaultTemplate = ElementTemplates::kDefault;
@@ -155,8 +155,8 @@ void BuildGameScene() {
   stake->raycastTarget = false;
   scene->stakes.lblWoodNormalCount =
       Outlined(Label(counter, "lblWoodNormalCount", "X0", 34, kInk, ui::kCenter, {22, 0}, {90, 44}));
-  UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint",
-                                   ui::kBottom, {kSideButtonX, kBottomHeight / 2}, {150, kButtonHeight},
+  UIButton* hint = IconLabelButton(normal, "ndHintButton", "btn_blue", "icon_hint", "Hint", ui::kBottom,
+                                   {kSideButtonX, kBottomHeight / 2}, {150, kButtonHeight},
                                    [scene] { scene->stakes.OnHintClicked(); });
   UIImage* hintVideo = ui::Image(hint->node(), "video", kUIAtlas, "video", ui::kTopRight, {-8, -8}, {44, 44});
   hintVideo->raycastTarget = false;
@@ -167,7 +167,8 @@ void BuildGameScene() {
   Node* editor = ui::Fill(canvas, "ndEditor");
   scene->ndEditor = editor;
   Node* row = ui::Rect(editor, "ndEditorRow", ui::kTop, {0, -(kBarHeight + 46)}, {700, 72});
-  ui::IconButton(row, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {40, 0}, {68, 68}, [scene] { scene->BackClicked(); });
+  ui::IconButton(row, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {40, 0}, {68, 68},
+                 [scene] { scene->BackClicked(); });
   Node* info = Plate(row, "ndEditorInfo", ui::kCenter, {-40, 0}, {330, 68});
   scene->lblLevel2 = Outlined(Label(info, "lblLevel2", "Level", 24, kInk, ui::kTop, {0, -18}, {300, 28}));
   scene->stakes.lblWoodEditorCount =

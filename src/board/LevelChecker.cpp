@@ -58,7 +58,8 @@ int LevelChecker::CheckLevels(const std::vector<LevelConfig>& levels, bool posit
   for (size_t i = 0; i < levels.size(); ++i) {
     std::vector<std::string> faults = Check(levels[i], positional ? static_cast<int>(i) + 1 : 0);
     out << "level " << levels[i].id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
-    if (faults.empty()) out << LevelCommands::MinimalityLine(levels[i], ConfigMan::Instance()->wormDetailConfigs) << "\n";
+    if (faults.empty())
+      out << LevelCommands::MinimalityLine(levels[i], ConfigMan::Instance()->wormDetailConfigs) << "\n";
     out.flush();
     (faults.empty() ? passed : failed)++;
   }
@@ -91,7 +92,8 @@ int LevelChecker::CheckFiles(const std::vector<std::string>& files, std::ostream
     for (size_t i = 0; i < f.levels().size(); ++i) {
       const LevelConfig& level = f.levels()[i];
       const std::vector<std::string>& missing = f.Missing(i);
-      std::vector<std::string> faults = missing.empty() ? Check(level) : std::vector<std::string>{"missing " + Join(missing, ", ")};
+      std::vector<std::string> faults =
+          missing.empty() ? Check(level) : std::vector<std::string>{"missing " + Join(missing, ", ")};
       out << "level " << level.id << (faults.empty() ? " ok" : " FAILED: " + Join(faults)) << "\n";
       if (faults.empty()) out << LevelCommands::MinimalityLine(level, ConfigMan::Instance()->wormDetailConfigs) << "\n";
       out.flush();

@@ -27,7 +27,8 @@ constexpr const char* kBoardFields[] = {"id", "width", "height", "woodCount", "b
 
 std::string CellList(const std::vector<BrickPos>& cells) {
   std::string s;
-  for (const BrickPos& c : cells) s += (s.empty() ? "" : " ") + ("(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+  for (const BrickPos& c : cells)
+    s += (s.empty() ? "" : " ") + ("(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
   return s;
 }
 
@@ -54,9 +55,11 @@ std::optional<int64_t> Whole(const std::string& text) {
 std::string Faults(const LevelConfig& level, const std::vector<std::string>& missing, const rules::KindTable& kinds) {
   std::string s;
   for (const char* field : kBoardFields)
-    if (std::find(missing.begin(), missing.end(), field) != missing.end()) s += (s.empty() ? "missing " : ", ") + std::string(field);
+    if (std::find(missing.begin(), missing.end(), field) != missing.end())
+      s += (s.empty() ? "missing " : ", ") + std::string(field);
   if (!s.empty()) return s;
-  for (const rules::LevelFault& f : rules::ValidateLevel(level, kinds)) s += (s.empty() ? "" : "; ") + f.field + ": " + f.message;
+  for (const rules::LevelFault& f : rules::ValidateLevel(level, kinds))
+    s += (s.empty() ? "" : "; ") + f.field + ": " + f.message;
   return s;
 }
 
@@ -222,12 +225,13 @@ int LevelCommands::Solve(const std::vector<std::string>& args, std::ostream& out
       e.file->SetPoints(e.index, r.cells);
     } else if (r.minimum < 0 && r.Proven()) {
       ++failed;
-      out << "level " << level.id << ": no win with up to " << r.maxStakes << " stakes (" << shipped << ")" << cost << "\n";
+      out << "level " << level.id << ": no win with up to " << r.maxStakes << " stakes (" << shipped << ")" << cost
+          << "\n";
     } else {
       ++failed;
       out << "level " << level.id << ": minimum not proven: none below " << r.noneBelow
-          << (r.minimum >= 0 ? ", " + std::to_string(r.minimum) + " win at " + CellList(r.cells) : "") << " (" << shipped
-          << "), stopped after " << r.nodes << " nodes" << cost << "\n";
+          << (r.minimum >= 0 ? ", " + std::to_string(r.minimum) + " win at " + CellList(r.cells) : "") << " ("
+          << shipped << "), stopped after " << r.nodes << " nodes" << cost << "\n";
     }
     out.flush();
   }
@@ -294,15 +298,17 @@ int LevelCommands::Show(const std::vector<std::string>& args, std::ostream& out)
                               : "no win with up to " + std::to_string(r.maxStakes) + " stakes";
       if (!r.Proven()) marked += " (not proven)";
     }
-    out << "level " << level.id << ": " << level.width << "x" << level.height << ", " << level.woodCount << " stakes allowed, "
-        << marked << "\n";
+    out << "level " << level.id << ": " << level.width << "x" << level.height << ", " << level.woodCount
+        << " stakes allowed, " << marked << "\n";
     const std::vector<std::string> text = rules::BoardText(board, stakes);
     for (const std::string& line : text) out << line << "\n";
     out << rules::BoardTextLegend(text) << "\n";
     const rules::RunResult run = rules::RunLevel(level, source.kinds, stakes);
     out << "with " << (stakes.empty() ? "no stakes" : "these stakes") << ": "
-        << (!run.finished ? "does not end" : run.won ? "won" : "lost") << " at "
-        << Seconds(static_cast<double>(run.finished ? run.resultMicros : run.settledMicros) / 1e6) << "\n\n";
+        << (!run.finished ? "does not end"
+            : run.won     ? "won"
+                          : "lost")
+        << " at " << Seconds(static_cast<double>(run.finished ? run.resultMicros : run.settledMicros) / 1e6) << "\n\n";
   }
   if (shown == 0) {
     out << path << " FAILED: " << (id ? "no level " + std::to_string(*id) : std::string("no levels")) << "\n";
@@ -338,7 +344,8 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
   std::vector<std::string> bad(count);
   std::vector<rules::SolveResult> results(count);
   {
-    const int threads = flags->threads > 0 ? flags->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads =
+        flags->threads > 0 ? flags->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     auto work = [&] {
       rules::Solver solver(1);
@@ -385,7 +392,8 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
                        (r.Proven() ? "no win with up to " + std::to_string(r.maxStakes) + " stakes"
                                    : "no win found before the search stopped"));
     else if (!f.proven)
-      faults.push_back("level " + std::to_string(level.id) + ": the minimum or its count is not proven (stopped after " +
+      faults.push_back("level " + std::to_string(level.id) +
+                       ": the minimum or its count is not proven (stopped after " +
                        std::to_string(r.nodes + r.countNodes) + " runs)");
     else if (f.points != f.minimum)
       faults.push_back("level " + std::to_string(level.id) + ": points are " + std::to_string(f.points) +
@@ -396,8 +404,8 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
     faults.push_back("near-duplicates: levels " + std::to_string(d.a) + " and " + std::to_string(d.b) + " differ by " +
                      std::to_string(d.differing) + " element" + (d.differing == 1 ? "" : "s") + " " + d.how);
   for (const std::string& f : faults) out << f << "\n";
-  out << figures.size() << " levels: " << (faults.empty() ? "every rule kept" : std::to_string(faults.size()) + " breaches")
-      << "\n";
+  out << figures.size()
+      << " levels: " << (faults.empty() ? "every rule kept" : std::to_string(faults.size()) + " breaches") << "\n";
   if (!plot.empty() && !LevelPlot::Write(figures, plot)) {
     out << plot << " FAILED: the plot could not be written\n";
     return 1;

@@ -70,8 +70,7 @@ class PlotGraphic : public rt::UIGraphic {
     // Effort: log10 of the runs to prove the minimum, and the difficulty with its running mean.
     const float top2 = bottom1 + kPanelGap, bottom2 = top2 + kPanelH;
     double maxLog = 1;
-    for (const auto& e : f)
-      maxLog = std::max({maxLog, std::log10(std::max<int64_t>(1, e.nodes)), e.Difficulty()});
+    for (const auto& e : f) maxLog = std::max({maxLog, std::log10(std::max<int64_t>(1, e.nodes)), e.Difficulty()});
     maxLog = std::ceil(maxLog);
     auto y2 = [&](double v) { return static_cast<float>(bottom2 - v / maxLog * kPanelH); };
     Axes(r, top2, bottom2, n, step, "log10");
@@ -95,9 +94,10 @@ class PlotGraphic : public rt::UIGraphic {
       PixelBox(r, xOf(i), mean - 2, step, 4, kMean);
       lastMean = mean;
     }
-    Legend(r, top2, {{kNodes, "solver runs to prove the minimum (log10)"},
-                     {kDifficulty, "difficulty: log10 runs of the minimum's search per solution"},
-                     {kMean, "difficulty, mean of the last 10 levels"}});
+    Legend(r, top2,
+           {{kNodes, "solver runs to prove the minimum (log10)"},
+            {kDifficulty, "difficulty: log10 runs of the minimum's search per solution"},
+            {kMean, "difficulty, mean of the last 10 levels"}});
   }
 
  private:

@@ -12,7 +12,6 @@
 namespace {
 using namespace rt;
 
-
 // The cells a level uses: its elements' footprints with a cell of floor around them, on the board.
 struct CellBox {
   int x0, y0, x1, y1;

@@ -86,7 +86,8 @@ LevelRunner::Result LevelRunner::Run(const LevelConfig& level, const std::vector
   for (const BrickPos& p : stakes) {
     size_t before = scene->stakes.hintList.size();
     scene->stakes.TryAddBrick(scene->CellToScreen(p.x, p.y));
-    if (scene->stakes.hintList.size() == before && result.error.empty()) result.error = "no stake could be placed at " + CellText(p);
+    if (scene->stakes.hintList.size() == before && result.error.empty())
+      result.error = "no stake could be placed at " + CellText(p);
   }
   result.stakesPlaced = static_cast<int>(scene->stakes.hintList.size());
 

@@ -16,15 +16,15 @@ class LevelRunner {
  public:
   struct Options {
     int64_t frameMicros = 1000000;  // any frame size gives the same outcome
-    double maxSeconds = 600;       // game seconds after Run before giving up
-    bool inScene = true;           // false: on the rules back end alone
+    double maxSeconds = 600;        // game seconds after Run before giving up
+    bool inScene = true;            // false: on the rules back end alone
   };
   struct Result {
-    bool finished = false;     // the run ended within maxSeconds
+    bool finished = false;  // the run ended within maxSeconds
     bool won = false;
-    double gameSeconds = 0;    // game time from the scene load to the result
-    double runSeconds = 0;     // game time from Run to the result
-    int64_t runMicros = 0;     // the same in microseconds
+    double gameSeconds = 0;  // game time from the scene load to the result
+    double runSeconds = 0;   // game time from Run to the result
+    int64_t runMicros = 0;   // the same in microseconds
     int stakesPlaced = 0;
     // Where the sheep, wolves and rafts stood when the result came, in the level's order.
     struct Piece {
@@ -42,7 +42,9 @@ class LevelRunner {
   };
 
   static Result Run(const LevelConfig& level, const std::vector<BrickPos>& stakes, const Options& options);
-  static Result Run(const LevelConfig& level, const std::vector<BrickPos>& stakes) { return Run(level, stakes, Options{}); }
+  static Result Run(const LevelConfig& level, const std::vector<BrickPos>& stakes) {
+    return Run(level, stakes, Options{});
+  }
   // On the rules back end alone.
   static Result RunRules(const LevelConfig& level, const std::vector<BrickPos>& stakes) {
     Options o;

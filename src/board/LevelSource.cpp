@@ -38,7 +38,7 @@ LevelSource::Choice LevelSource::Choose() {
   LevelConfig& config = choice.config;
   if (config.width <= 0 || config.height <= 0) {
     rt::LogError("WormGameScene: level " + std::to_string(config.id) + " has no board size; using " +
-                std::to_string(kMaxBoardSize) + " x " + std::to_string(kMaxBoardSize));
+                 std::to_string(kMaxBoardSize) + " x " + std::to_string(kMaxBoardSize));
     config.width = config.width > 0 ? config.width : kMaxBoardSize;
     config.height = config.height > 0 ? config.height : kMaxBoardSize;
   }

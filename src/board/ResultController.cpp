@@ -103,7 +103,8 @@ void ResultController::DelayShowAds(bool hasReward) {
 }
 
 void ResultController::DelayShowWin(bool hasReward) {
-  rt::Delay(kWinDialogDelay, [this, hasReward] { ShowWinDialog(hasReward); }, node());
+  rt::Delay(
+      kWinDialogDelay, [this, hasReward] { ShowWinDialog(hasReward); }, node());
 }
 
 void ResultController::ShowWinDialog(bool hasReward) {
@@ -112,7 +113,8 @@ void ResultController::ShowWinDialog(bool hasReward) {
 }
 
 void ResultController::DelayShowFailAds() {
-  rt::Delay(kFailAdsDelay, [this] { AfterPassInterstitial(node(), [this] { DelayShowFail(); }); }, node());
+  rt::Delay(
+      kFailAdsDelay, [this] { AfterPassInterstitial(node(), [this] { DelayShowFail(); }); }, node());
 }
 
 void ResultController::DelayShowFail() {

@@ -73,7 +73,8 @@ void RunPresenter::ShowDue() {
   const int64_t elapsed = e.NowMicros() - pressedAt_;
   while (next_ < events_.size() && events_[next_].micros <= elapsed) Show(events_[next_++]);
   if (next_ < events_.size())
-    e.scheduler().At(pressedAt_ + events_[next_].micros, rt::Phase::Timer, [this] { ShowDue(); }, node()->Ref());
+    e.scheduler().At(
+        pressedAt_ + events_[next_].micros, rt::Phase::Timer, [this] { ShowDue(); }, node()->Ref());
 }
 
 void RunPresenter::Show(const rules::Event& e) {
@@ -137,11 +138,13 @@ void RunPresenter::ShowHammer(ElementView* stake) {
   if (auto* h = hammer->GetComponent<Hammer>(); h && h->render)
     h->render->sortingOrder = stake->sprite ? stake->sprite->sortingOrder : 0;
   rt::NodeRef ref = hammer->Ref();
-  rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, hammer);
+  rt::Delay(
+      kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, hammer);
 }
 
 void RunPresenter::ShowMove(ElementView* view, const rules::Cell& to) {
-  rt::DoLocalMove(view->node(), board_.GetBrickPos(to.x, to.y) + board_.GetBrickOffset(view->detailConfig), kStepSeconds);
+  rt::DoLocalMove(view->node(), board_.GetBrickPos(to.x, to.y) + board_.GetBrickOffset(view->detailConfig),
+                  kStepSeconds);
 }
 
 void RunPresenter::ShowDeathAnim(rt::Vec3 worldPosition) {
@@ -167,7 +170,8 @@ void RunPresenter::ShowDrop(ElementView* element, ElementView* hole) {
   drop->localScale = {1, 1, 1};
   drop->SetWorldPosition(element->node()->WorldPosition());
   rt::NodeRef ref = drop->Ref();
-  rt::Delay(kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, drop);
+  rt::Delay(
+      kEffectSeconds, [ref] { rt::Engine::Get().Destroy(ref.Get()); }, drop);
 }
 
 void RunPresenter::ShowSheepDie(ElementView* sheep) {

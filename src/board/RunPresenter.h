@@ -58,6 +58,6 @@ class RunPresenter {
   std::vector<ElementView*> pieceViews_;
   rules::RunResult result_;
   std::vector<rules::Event> events_;
-  size_t next_ = 0;         // the first event not shown yet
-  int64_t pressedAt_ = 0;   // game clock at Run
+  size_t next_ = 0;        // the first event not shown yet
+  int64_t pressedAt_ = 0;  // game clock at Run
 };

@@ -34,8 +34,7 @@ void ConfigJsonReader::Value(const json& v, int& out) {
     out = static_cast<int>(n);
   } else if (v.is_number_integer()) {
     auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-      return Fail("a 32-bit integer", v);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return Fail("a 32-bit integer", v);
     out = static_cast<int>(n);
   } else {
     Fail("an integer", v);

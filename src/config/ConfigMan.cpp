@@ -63,7 +63,8 @@ bool ConfigMan::Reload() {
     std::vector<LevelConfig> own;
     ok &= LoadTable(LEVEL_CONFIG + "_" + upper, own);
     std::vector<LevelConfig> full = own;
-    if (own.size() < levelConfigs.size()) full.insert(full.end(), levelConfigs.begin() + own.size(), levelConfigs.end());
+    if (own.size() < levelConfigs.size())
+      full.insert(full.end(), levelConfigs.begin() + own.size(), levelConfigs.end());
     levelGroupConfigs[name] = std::move(own);
     levelGroupFullConfigs[name] = std::move(full);
   }
@@ -135,7 +136,9 @@ BrickStateConfig* ConfigMan::GetBrickStateConfig(int id) {
   return nullptr;
 }
 
-BrickStateConfig* ConfigMan::GetMaxStateConfig() { return brickStateConfigs.empty() ? nullptr : &brickStateConfigs.back(); }
+BrickStateConfig* ConfigMan::GetMaxStateConfig() {
+  return brickStateConfigs.empty() ? nullptr : &brickStateConfigs.back();
+}
 
 std::vector<SkinConfig>& ConfigMan::GetSkinConfigs(ItemType itemType) {
   if (itemType == ItemType::WALL_SKIN) return skin3Configs;

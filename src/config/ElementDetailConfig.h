@@ -11,7 +11,7 @@ struct ElementDetailConfig {
   std::string image;       // "SquareUI" sprite for the editor's element views
   std::string levelImage;  // "SquareUI" sprite for level previews
   int rotation = 0;
-  bool union_ = false;     // "union" in the table; carried, not read
+  bool union_ = false;  // "union" in the table; carried, not read
   int width = 0;
   int height = 0;
   bool flip = false;

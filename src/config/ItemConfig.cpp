@@ -2,10 +2,6 @@
 
 #include "config/GamePrefix.h"
 
-const rt::Sprite* ItemConfig::GetSprite() const {
-  return rt::Resources::GetSprite(GamePath(atlas), image);
-}
+const rt::Sprite* ItemConfig::GetSprite() const { return rt::Resources::GetSprite(GamePath(atlas), image); }
 
-const rt::Sprite* PropConfig::GetSprite() const {
-  return rt::Resources::GetSprite(kUIAtlas, image);
-}
+const rt::Sprite* PropConfig::GetSprite() const { return rt::Resources::GetSprite(kUIAtlas, image); }

@@ -9,7 +9,7 @@
 struct SkinConfig {
   int id = 0;  // from 1; its position in its list
   std::string image;
-  int price = 0;  // diamonds
+  int price = 0;          // diamonds
   SkinRewardType type{};  // 0 when the table leaves it out
   std::string name;
   std::string enName;

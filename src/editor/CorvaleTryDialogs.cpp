@@ -54,8 +54,8 @@ Node* BuildTryWinView(Node* parent) {
   dlg->lblTips = ui::Text(dlg->ndNotUpload, "lblTips", "", 28, kLossRed, ui::kCenter, {0, 0}, {kPanelW - 90, 120});
   dlg->lblTips->wrap = true;
 
-  CaptionButton(panel, "ContinueClicked", "btn_green", Localization::Get("create_keep_editing"), {0, -240},
-                {420, 100}, [dlg] { dlg->ContinueClicked(); })
+  CaptionButton(panel, "ContinueClicked", "btn_green", Localization::Get("create_keep_editing"), {0, -240}, {420, 100},
+                [dlg] { dlg->ContinueClicked(); })
       ->node()
       ->GetComponent<RectTransform>()
       ->SetAnchor(ui::kBottom);
@@ -73,8 +73,8 @@ Node* BuildTryFailView(Node* parent) {
                                   {420, 100}, [dlg] { dlg->RetryClicked(); });
   retry->node()->GetComponent<RectTransform>()->SetAnchor(ui::kBottom);
   retry->node()->localPosition = {0, 220, 0};
-  UIButton* cont = CaptionButton(panel, "ContinueClicked", "btn_blue", Localization::Get("create_keep_editing"),
-                                 {0, 0}, {420, 100}, [dlg] { dlg->ContinueClicked(); });
+  UIButton* cont = CaptionButton(panel, "ContinueClicked", "btn_blue", Localization::Get("create_keep_editing"), {0, 0},
+                                 {420, 100}, [dlg] { dlg->ContinueClicked(); });
   cont->node()->GetComponent<RectTransform>()->SetAnchor(ui::kBottom);
   cont->node()->localPosition = {0, 90, 0};
   return root;
@@ -129,9 +129,7 @@ void CorvaleTrySuccessComponent::OnCloseClicked() {
 
 // ---- Try lost -----------------------------------------------------------------------------------
 
-void CorvaleTryFailComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(GamePath(kViewPath), BuildTryFailView);
-}
+void CorvaleTryFailComponent::RegisterTemplate() { Resources::RegisterTemplate(GamePath(kViewPath), BuildTryFailView); }
 
 CorvaleTryFailComponent* CorvaleTryFailComponent::CreateAndPop(std::function<void()> retryAction,
                                                                std::function<void()> continueAction) {

@@ -102,9 +102,10 @@ bool EditorBoard::FitsOnBoard(BrickPos cell, const ElementDetailConfig* detail) 
 
 std::optional<InputScript::Board> EditorBoard::BoardOnScreen() const {
   if (!node()->activeInHierarchy()) return std::nullopt;
-  return InputScript::Board{width, height, [this](int x, int y) {
-                              return UILayout::CanvasToScreen(UILayout::FrameOf(node()).toCanvas.Apply(CellCenter(x, y)));
-                            }};
+  return InputScript::Board{
+      width, height, [this](int x, int y) {
+        return UILayout::CanvasToScreen(UILayout::FrameOf(node()).toCanvas.Apply(CellCenter(x, y)));
+      }};
 }
 
 // ---- Touches ------------------------------------------------------------------------------------
@@ -321,7 +322,8 @@ Node* EditorBoard::CreateView(const BrickConfig& record, const ElementDetailConf
   }
   const float w = detail ? detail->GetWidth() * kCellSize : kCellSize;
   const float h = detail ? detail->GetHeight() * kCellSize : kCellSize;
-  UIImage* image = ui::Image(ndBricks_, "brick", ElementView::kAtlas, detail ? detail->image : "", ui::kCenter, at, {w, h});
+  UIImage* image =
+      ui::Image(ndBricks_, "brick", ElementView::kAtlas, detail ? detail->image : "", ui::kCenter, at, {w, h});
   image->raycastTarget = false;
   if ((detail && detail->flip) || record.f > 0) image->node()->localScale = {-1, 1, 1};
   image->color = Color(1, 1, 1, Overlaps(detail) ? 0.6f : 1.0f);

@@ -122,7 +122,8 @@ bool EditorPickBrick::PickByName(const std::string& name) {
     return true;
   }
   int id = 0;
-  const bool numeric = std::from_chars(lower.data(), lower.data() + lower.size(), id).ptr == lower.data() + lower.size();
+  const bool numeric =
+      std::from_chars(lower.data(), lower.data() + lower.size(), id).ptr == lower.data() + lower.size();
   for (EditorBrick* b : bricks) {
     if (!b->detailConfig || !b->node()->activeInHierarchy()) continue;
     if (numeric ? b->detailConfig->id == id : ScriptName(*b->detailConfig) == lower) {
@@ -149,7 +150,8 @@ EditorPickBrick* EditorPickBrick::Build(Node* parent, Vec2 pos, int columns, flo
   int slot = 0;
   if (eraser) {
     Node* selected = nullptr;
-    Node* b = Tile(root, "OnEraserClicked", place(slot++), cell, [pick] { pick->OnEraserClicked(); }, &selected);
+    Node* b = Tile(
+        root, "OnEraserClicked", place(slot++), cell, [pick] { pick->OnEraserClicked(); }, &selected);
     UIImage* icon = ui::Image(b, "icon", kUIAtlas, "icon_eraser", ui::kCenter, {0, 0}, {cell - 30, cell - 30});
     icon->preserveAspect = true;
     icon->raycastTarget = false;

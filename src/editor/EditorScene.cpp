@@ -12,6 +12,7 @@
 #include "editor/EditorPalette.h"
 #include "editor/EditorWidgets.h"
 #include "flow/GameMan.h"
+#include "flow/LogicMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/Log.h"
@@ -20,7 +21,6 @@
 #include "services/AppsMan.h"
 #include "services/AudioPlayer.h"
 #include "services/Constant.h"
-#include "flow/LogicMan.h"
 #include "services/NoticeComponent.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "editor/EditorScenes.h"
 
-#include "editor/EditorPalette.h"
 #include "board/WormGameScene.h"
+#include "editor/EditorPalette.h"
 #include "editor/EditorScene.h"
 #include "editor/WormEditorScene.h"
 #include "runtime/InputScript.h"

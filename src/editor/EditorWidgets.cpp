@@ -42,7 +42,8 @@ UIButton* IconFaceButton(Node* parent, const std::string& name, const std::strin
                          const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick) {
   UIButton* b = ui::Button(parent, name, kUI, face, "", anchor, pos, size, std::move(onClick));
   const float side = size.y * (caption.empty() ? 0.6f : 0.5f);
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {0, caption.empty() ? 2.0f : 10.0f}, {side, side});
+  UIImage* img =
+      ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {0, caption.empty() ? 2.0f : 10.0f}, {side, side});
   img->preserveAspect = true;
   img->raycastTarget = false;
   if (!caption.empty()) Label(b->node(), "Text", caption, 20, kInk, ui::kBottom, {0, 14}, {size.x - 8, 24});
@@ -51,8 +52,8 @@ UIButton* IconFaceButton(Node* parent, const std::string& name, const std::strin
 
 EditorBoard* BuildBoard(Node* canvas, float top) {
   const float side = EditorBoard::kBoardWidth;
-  UIImage* frame = ui::Sliced(canvas, "ndBoardFrame", kUI, "panel_dark", ui::kTop, {0, -(top + side / 2)},
-                              {side + 20, side + 20});
+  UIImage* frame =
+      ui::Sliced(canvas, "ndBoardFrame", kUI, "panel_dark", ui::kTop, {0, -(top + side / 2)}, {side + 20, side + 20});
   frame->color.a = 0.45f;
   frame->raycastTarget = false;
   Node* n = ui::Rect(canvas, "EditorBoard", ui::kTop, {0, -(top + side / 2)}, {side, side});
@@ -61,11 +62,11 @@ EditorBoard* BuildBoard(Node* canvas, float top) {
 
 EditorFlip* BuildFlip(Node* parent, Vec2 pos, float side, EditorBoard* board, const std::string& face) {
   EditorFlip* flip = nullptr;
-  UIButton* b = ui::Button(parent, "OnFlipClicked", kUI, face, "", ui::kLeft, pos, {side, side},
-                           nullptr);
+  UIButton* b = ui::Button(parent, "OnFlipClicked", kUI, face, "", ui::kLeft, pos, {side, side}, nullptr);
   flip = b->node()->AddComponent<EditorFlip>();
   b->onClick = [flip] { flip->OnFlipClicked(); };
-  UIImage* icon = ui::Image(b->node(), "indicator", kUI, "icon_flip", ui::kCenter, {0, 2}, {side * 0.62f, side * 0.62f});
+  UIImage* icon =
+      ui::Image(b->node(), "indicator", kUI, "icon_flip", ui::kCenter, {0, 2}, {side * 0.62f, side * 0.62f});
   icon->preserveAspect = true;
   icon->raycastTarget = false;
   flip->indicator = icon->node();

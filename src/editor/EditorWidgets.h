@@ -40,5 +40,6 @@ rt::UIButton* IconFaceButton(rt::Node* parent, const std::string& name, const st
 // The painting board in a frame, its top `top` units below the canvas top.
 EditorBoard* BuildBoard(rt::Node* canvas, float top);
 // The mirror switch as an icon button, its centre `x` from the parent's left edge.
-EditorFlip* BuildFlip(rt::Node* parent, rt::Vec2 pos, float side, EditorBoard* board, const std::string& face = "btn_blue");
+EditorFlip* BuildFlip(rt::Node* parent, rt::Vec2 pos, float side, EditorBoard* board,
+                      const std::string& face = "btn_blue");
 }  // namespace editorui

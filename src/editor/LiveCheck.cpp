@@ -12,8 +12,8 @@ void LiveCheck::Check(const LevelConfig& level) {
   // The work gets copies: the table and the level as they are now. A cancelled job's answer never
   // runs, and this object cancels its job when it goes, so an answer that runs finds it alive.
   std::vector<ElementDetailConfig> elements = ConfigMan::Instance()->wormDetailConfigs;
-  job_ = rt::Background::Start([this, level, elements = std::move(elements), generation, current](
-                                   const std::atomic<bool>& cancelled) -> std::function<void()> {
+  job_ = rt::Background::Start([this, level, elements = std::move(elements), generation,
+                                current](const std::atomic<bool>& cancelled) -> std::function<void()> {
     Answer answer = Solve(level, elements, &cancelled);
     if (cancelled) return nullptr;
     return [this, answer = std::move(answer), generation, current] {

@@ -19,8 +19,8 @@ class LiveCheck {
   enum class State { Checking, NoSheep, TooEasy, Solvable, Unstoppable, TooHard };
   struct Answer {
     State state = State::Checking;
-    int stakes = 0;                // Solvable: the fewest stakes that win
-    std::vector<BrickPos> cells;   // one such set
+    int stakes = 0;               // Solvable: the fewest stakes that win
+    std::vector<BrickPos> cells;  // one such set
   };
   // The search tries sets of up to this many stakes, and at most this many runs.
   static constexpr int kMaxStakes = 12;

@@ -61,8 +61,7 @@ void BuildWormEditorScene() {
   const float paletteTop = kBoardTop + EditorBoard::kBoardWidth + 14;
   scene->palette->node()->localPosition = {0, -(paletteTop + rect->sizeDelta.y / 2), 0};
   const int rows = static_cast<int>(rect->sizeDelta.y / kPaletteCell + 0.5f);
-  EditorFlip* flip =
-      BuildFlip(scene->palette->node(), {0, 0}, kPaletteCell - 14, scene->board, "btn_grey");
+  EditorFlip* flip = BuildFlip(scene->palette->node(), {0, 0}, kPaletteCell - 14, scene->board, "btn_grey");
   auto* flipRect = flip->node()->GetComponent<RectTransform>();
   flipRect->SetAnchor(ui::kCenter);
   flip->node()->localPosition = {((kPaletteColumns - 1) / 2.0f) * kPaletteCell, -((rows - 1) / 2.0f) * kPaletteCell, 0};

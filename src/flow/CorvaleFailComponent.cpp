@@ -63,12 +63,11 @@ Node* BuildFailView(Node* parent) {
   UIImage* frame = ui::Sliced(panel, "ndWolf", kUIAtlas, "panel", ui::kTop, {0, -258}, {200, 180});
   frame->color = kFrameTint;
   frame->raycastTarget = false;
-  UIImage* wolf = Icon(frame->node(), "spWolf", kSkinsAtlas, "wolf_skin_1", ui::kCenter,
-                       {0, 0}, 150);
+  UIImage* wolf = Icon(frame->node(), "spWolf", kSkinsAtlas, "wolf_skin_1", ui::kCenter, {0, 0}, 150);
   Utils::UpdateSkin(wolf, PlayerMan::Instance()->GetCurrentSkinId(ItemType::EGG_SKIN), ItemType::EGG_SKIN);
 
-  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("fail_info"), 36, kInk, ui::kTop, {0, -400},
-                          {kPanelW - 100, 90});
+  UIText* info =
+      ui::Text(panel, "lblInfo", Localization::Get("fail_info"), 36, kInk, ui::kTop, {0, -400}, {kPanelW - 100, 90});
   info->wrap = true;
 
   UIButton* video = ui::Button(panel, "WatchAdsClaimClicked", kUIAtlas, "btn_orange", "", ui::kBottom, {0, 352},
@@ -118,8 +117,8 @@ void CorvaleFailComponent::InitWith(int id, std::function<void()> restart) {
   restartCallback = std::move(restart);
   if (lblLevel) lblLevel->text = Localization::Format("result_level", levelId);
   if (lblWatchAdsDiamondsText)
-    lblWatchAdsDiamondsText->text = Localization::Format("multi_diamonds_title", Constant::MultiDiamondsRange[0],
-                                                         Constant::MultiDiamondsRange[1]);
+    lblWatchAdsDiamondsText->text =
+        Localization::Format("multi_diamonds_title", Constant::MultiDiamondsRange[0], Constant::MultiDiamondsRange[1]);
   AudioPlayer::Instance()->PlaySound("fail");
   CorvaleSuccessComponent::ShowBanner();
   bannerShown_ = true;

@@ -50,13 +50,11 @@ Node* BuildMultiBar(Node* panel) {
   const Color bands[] = {Color::Rgb(132, 190, 96), Color::Rgb(96, 176, 214), Color::Rgb(178, 122, 214),
                          Color::Rgb(240, 168, 64), Color::Rgb(232, 92, 76)};
   for (int i = 0; i < 5; ++i)
-    ui::Solid(bar, "band" + std::to_string(i), bands[i], ui::kCenter, {-120.0f + i * 60, 0}, {60, 28})
-        ->raycastTarget = false;
-  ui::Text(bar, "lblLow", "X" + std::to_string(Constant::MultiClaimRange[0]), 28, kInk, ui::kLeft, {-40, 0},
-           {70, 36})
+    ui::Solid(bar, "band" + std::to_string(i), bands[i], ui::kCenter, {-120.0f + i * 60, 0}, {60, 28})->raycastTarget =
+        false;
+  ui::Text(bar, "lblLow", "X" + std::to_string(Constant::MultiClaimRange[0]), 28, kInk, ui::kLeft, {-40, 0}, {70, 36})
       ->bold = true;
-  ui::Text(bar, "lblHigh", "X" + std::to_string(Constant::MultiClaimRange[1]), 28, kInk, ui::kRight, {44, 0},
-           {80, 36})
+  ui::Text(bar, "lblHigh", "X" + std::to_string(Constant::MultiClaimRange[1]), 28, kInk, ui::kRight, {44, 0}, {80, 36})
       ->bold = true;
   Node* indicator = ui::Rect(bar, "indicator", ui::kCenter, {0, 0}, {14, 52});
   ui::Solid(indicator, "edge", kInk, ui::kCenter, {0, 0}, {14, 52})->raycastTarget = false;
@@ -307,9 +305,12 @@ void CorvaleSuccessComponent::PlayClaimAnim(DialogComponent* dialog, Node* endEf
   }
   auto pay = [rewardDiamonds, reason] { PlayerMan::Instance()->AddDiamonds(rewardDiamonds, reason, "", 0, true); };
   auto finish = [self, endAction] {
-    Delay(kClaimEndWait, [self, endAction] {
-      if (self && endAction) endAction();
-    }, self.Get());
+    Delay(
+        kClaimEndWait,
+        [self, endAction] {
+          if (self && endAction) endAction();
+        },
+        self.Get());
   };
   if (static_cast<int>(coins->coinsQueue.size()) < kClaimCoins) {
     // Too few coins would never report the last arrival: pay without the flight.

@@ -22,12 +22,12 @@ Node* BuildLoginView(Node* parent) {
   auto* login = root->AddComponent<FBLoginComponent>();
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lbTitle", Localization::Get("login_title"), 50, kInk, ui::kTop, {0, -62},
-                           {kPanelW - 160, 70});
+  UIText* title =
+      ui::Text(panel, "lbTitle", Localization::Get("login_title"), 50, kInk, ui::kTop, {0, -62}, {kPanelW - 160, 70});
   title->bold = true;
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -108}, {kPanelW - 80, 3})->raycastTarget = false;
-  UIText* info = ui::Text(panel, "lbInfo", Localization::Get("login_info"), 34, kInk, ui::kTop, {0, -200},
-                          {kPanelW - 90, 150});
+  UIText* info =
+      ui::Text(panel, "lbInfo", Localization::Get("login_info"), 34, kInk, ui::kTop, {0, -200}, {kPanelW - 90, 150});
   info->wrap = true;
 
   // The one-time reward: a diamond and its amount.
@@ -49,9 +49,7 @@ Node* BuildLoginView(Node* parent) {
 }
 }  // namespace
 
-void FBLoginComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(GamePath(kViewPath), BuildLoginView);
-}
+void FBLoginComponent::RegisterTemplate() { Resources::RegisterTemplate(GamePath(kViewPath), BuildLoginView); }
 
 FBLoginComponent* FBLoginComponent::CreateAndPop(std::function<void(std::optional<FBLoginResponse>)> closeCallback) {
   if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();

@@ -46,9 +46,7 @@ nlohmann::ordered_json ToJson(const LevelConfig& c) {
 }
 
 // Only plain web addresses may stand in for the service's base address.
-bool IsWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -201,7 +199,8 @@ void GameMan::SaveLevelConfig(const LevelConfig& config) {
 
   std::string base = rt::Storage::GetString(kServerUrlKey, SERVER_URL);
   if (!IsWebAddress(base)) {
-    rt::LogError("GameMan: the level-saving address is not an http(s) address; using " + std::string(kDefaultServerUrl));
+    rt::LogError("GameMan: the level-saving address is not an http(s) address; using " +
+                 std::string(kDefaultServerUrl));
     base = kDefaultServerUrl;
   }
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -7,8 +7,8 @@
 #include "config/LevelConfig.h"
 #include "config/SkinConfig.h"
 #include "flow/LevelType.h"
-#include "player/RewardPossibility.h"
 #include "flow/ServerLevelConfig.h"
+#include "player/RewardPossibility.h"
 #include "runtime/PersistentSingleton.h"
 
 #ifndef CORVALE_SERVER_URL

@@ -30,8 +30,8 @@ UIButton* WideButton(Node* parent, const std::string& name, const std::string& f
   UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {left + iconSize / 2, 3}, {iconSize, iconSize});
   img->preserveAspect = true;
   img->raycastTarget = false;
-  UIText* t = Label(b->node(), "Text", caption, textSize, kInk, ui::kCenter,
-                    {left + iconSize + gap + textWidth / 2, 4}, {textWidth, size.y - 20});
+  UIText* t = Label(b->node(), "Text", caption, textSize, kInk, ui::kCenter, {left + iconSize + gap + textWidth / 2, 4},
+                    {textWidth, size.y - 20});
   Outline(t);
   return b;
 }

@@ -26,9 +26,9 @@ rt::UIText* Label(rt::Node* parent, const std::string& name, const std::string& 
 void Outline(rt::UIText* t, float width = 3);
 // A face with an icon and a caption side by side, centred together; `textWidth` is the room the
 // caption gets.
-rt::UIButton* WideButton(rt::Node* parent, const std::string& name, const std::string& face,
-                         const std::string& icon, const std::string& caption, rt::Vec2 pos, rt::Vec2 size,
-                         float textSize, float textWidth, std::function<void()> onClick);
+rt::UIButton* WideButton(rt::Node* parent, const std::string& name, const std::string& face, const std::string& icon,
+                         const std::string& caption, rt::Vec2 pos, rt::Vec2 size, float textSize, float textWidth,
+                         std::function<void()> onClick);
 // The panel that tells of the challenge levels, with the button into their lobby at its foot.
 rt::Node* ChallengeTeaser(rt::Node* parent, rt::Vec2 pos, float height, std::function<void()> onEnter);
 }  // namespace home

@@ -272,14 +272,14 @@ void HttpMan::FetchMyLevels(LevelsAction resultAction) {
 
 void HttpMan::FeedBackLevel(int levelId, bool like, ResultAction resultAction) {
   ::FeedBackLevel p{like, levelId};
-  SendPlain(ProtocolName::FEED_BACK_LEVEL, BodyText(ToJson(p)), false, "feed back level result:",
-            std::move(resultAction));
+  SendPlain(ProtocolName::FEED_BACK_LEVEL, BodyText(ToJson(p)), false,
+            "feed back level result:", std::move(resultAction));
 }
 
 void HttpMan::AddChallengeLevelCount(int levelId, ResultAction resultAction) {
   LevelIdOnly p{levelId, Constant::ApiVersion};
-  SendPlain(ProtocolName::CHALLENGE_COUNT, BodyText(ToJson(p)), false, "challenge level result:",
-            std::move(resultAction));
+  SendPlain(ProtocolName::CHALLENGE_COUNT, BodyText(ToJson(p)), false,
+            "challenge level result:", std::move(resultAction));
 }
 
 void HttpMan::AddLevelWinCount(int levelId, ResultAction resultAction) {
@@ -304,8 +304,8 @@ void HttpMan::FetchReviewLevels(LevelsAction resultAction) {
     return;
   }
   TokenOnly p{token, Constant::ApiVersion};
-  SendList(ProtocolName::REVIEW_LEVELS, BodyText(ToJson(p)), true, "fetch review level result:",
-           std::move(resultAction));
+  SendList(ProtocolName::REVIEW_LEVELS, BodyText(ToJson(p)), true,
+           "fetch review level result:", std::move(resultAction));
 }
 
 void HttpMan::ReviewLevel(int levelId, bool approved, bool deleted, MessageAction resultAction) {

@@ -7,7 +7,8 @@ using nlohmann::ordered_json;
 ordered_json ToJson(const TokenOnly& r) { return {{"token", r.token}, {"v", r.v}}; }
 
 ordered_json ToJson(const LoginParam& r) {
-  return {{"facebookToken", r.facebookToken}, {"deviceId", r.deviceId}, {"platform", r.platform}, {"checksum", r.checksum}};
+  return {
+      {"facebookToken", r.facebookToken}, {"deviceId", r.deviceId}, {"platform", r.platform}, {"checksum", r.checksum}};
 }
 
 ordered_json ToJson(const UploadLevel& r) {

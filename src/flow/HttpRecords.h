@@ -90,10 +90,10 @@ struct FetchLevelsResult : BaseResult {
 // The largest reply read: a full list of 100 levels at the server's 64 KiB per body is far below it.
 inline constexpr size_t kMaxReplyBytes = 16u << 20;
 
-// Replies. None, a reply over kMaxReplyBytes included, with the reason in `error`, when the text is no JSON object, "errno" is missing
-// or no 32-bit integer, or a key has another type; "errmsg" may be missing. The reason never
-// quotes the reply. "data" is read only when "errno" is 0: a login needs a player id and a
-// non-empty token and secret; a list needs every entry to be a level (ServerLevelConfig::FromJson).
+// Replies. None, a reply over kMaxReplyBytes included, with the reason in `error`, when the text is no JSON object,
+// "errno" is missing or no 32-bit integer, or a key has another type; "errmsg" may be missing. The reason never quotes
+// the reply. "data" is read only when "errno" is 0: a login needs a player id and a non-empty token and secret; a list
+// needs every entry to be a level (ServerLevelConfig::FromJson).
 std::optional<BaseResult> ParseBaseResult(const std::string& text, std::string* error);
 std::optional<LoginResult> ParseLoginResult(const std::string& text, std::string* error);
 std::optional<FetchLevelsResult> ParseFetchLevelsResult(const std::string& text, std::string* error);

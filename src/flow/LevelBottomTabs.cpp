@@ -89,13 +89,13 @@ LevelBottomTabs* LevelBottomTabs::Create(Node* barParent, Node* pageParent, cons
 
   // Drawn first, under the buttons; the highlight covers the lines it passes.
   for (int i = 0; i + 1 < count; ++i) {
-    UIImage* line = ui::Solid(root, "ndLine" + std::to_string(i), Color::Rgb(0, 0, 0, 60), ui::kCenter,
-                              {0, 0}, {3, height - 44});
+    UIImage* line =
+        ui::Solid(root, "ndLine" + std::to_string(i), Color::Rgb(0, 0, 0, 60), ui::kCenter, {0, 0}, {3, height - 44});
     line->raycastTarget = false;
     bar->ndLines.push_back(line->node());
   }
-  UIImage* select = ui::Sliced(root, "ndSelectBg", kUIAtlas, "tab_select", ui::kCenter,
-                               {bar->HighlightX(kStartTab), 0}, {static_cast<float>(bar->maxWidth), height - 8});
+  UIImage* select = ui::Sliced(root, "ndSelectBg", kUIAtlas, "tab_select", ui::kCenter, {bar->HighlightX(kStartTab), 0},
+                               {static_cast<float>(bar->maxWidth), height - 8});
   select->raycastTarget = false;
   bar->ndSelectBg = select->node();
 

@@ -55,8 +55,7 @@ class LevelBottomTabs : public rt::Component {
   };
   // The bar (bottom-anchored under `barParent`, `height` tall) with one button per tab, and one
   // empty page per tab under `pageParent`, each filling its height and pageWidth wide.
-  static LevelBottomTabs* Create(rt::Node* barParent, rt::Node* pageParent, const std::vector<Tab>& tabs,
-                                 float height);
+  static LevelBottomTabs* Create(rt::Node* barParent, rt::Node* pageParent, const std::vector<Tab>& tabs, float height);
 
  private:
   void Place(rt::Node* node, rt::Vec3 position, float scale, bool animate);

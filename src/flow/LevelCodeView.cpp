@@ -52,8 +52,8 @@ Node* BuildShare(Node* parent) {
   Node* root = ui::Fill(parent, "ShareCodeView");
   auto* dlg = root->AddComponent<LevelCodeView>();
   Node* panel = Panel(root, Localization::Get("create_code_title"), 580, dlg);
-  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("create_code_copied"), 28, kPanelInk, ui::kTop,
-                          {0, -150}, {kPanelW - 80, 80});
+  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("create_code_copied"), 28, kPanelInk, ui::kTop, {0, -150},
+                          {kPanelW - 80, 80});
   info->wrap = true;
   UIImage* box = ui::Sliced(panel, "ndCode", kUI, "panel_dark", ui::kTop, {0, -290}, {kPanelW - 70, 150});
   box->color.a = 0.18f;
@@ -72,10 +72,11 @@ Node* BuildPaste(Node* parent) {
   Node* root = ui::Fill(parent, "PasteCodeView");
   auto* dlg = root->AddComponent<LevelCodeView>();
   Node* panel = Panel(root, Localization::Get("create_paste_title"), 640, dlg);
-  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("create_paste_info"), 28, kPanelInk, ui::kTop,
-                          {0, -150}, {kPanelW - 80, 80});
+  UIText* info = ui::Text(panel, "lblInfo", Localization::Get("create_paste_info"), 28, kPanelInk, ui::kTop, {0, -150},
+                          {kPanelW - 80, 80});
   info->wrap = true;
-  dlg->codeField = ui::InputField(panel, "codeField", kUI, "panel", "CV1-...", ui::kTop, {0, -262}, {kPanelW - 70, 86}, 28);
+  dlg->codeField =
+      ui::InputField(panel, "codeField", kUI, "panel", "CV1-...", ui::kTop, {0, -262}, {kPanelW - 70, 86}, 28);
   dlg->codeField->characterLimit = static_cast<int>(ShareCode::kMaxLength);
   dlg->lblError = ui::Text(panel, "lblError", "", 26, kErrorRed, ui::kTop, {0, -370}, {kPanelW - 80, 90});
   dlg->lblError->wrap = true;

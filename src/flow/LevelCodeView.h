@@ -17,9 +17,9 @@ class LevelCodeView : public DialogComponent {
   static constexpr const char* kShareViewPath = "Prefabs/Editor/ShareCodeView";
   static constexpr const char* kPasteViewPath = "Prefabs/Editor/PasteCodeView";
 
-  rt::UIText* lblCode = nullptr;       // share: the code
+  rt::UIText* lblCode = nullptr;          // share: the code
   rt::UIInputField* codeField = nullptr;  // paste: what the player pasted or typed
-  rt::UIText* lblError = nullptr;      // paste: why the code does not play
+  rt::UIText* lblError = nullptr;         // paste: why the code does not play
   std::string code;
 
   // Puts the code on the clipboard and shows it.

@@ -53,15 +53,14 @@ bool LevelMan::IsFetching(LevelType type) const {
 void LevelMan::FetchLevels(LevelType type, LevelsAction callback) {
   if (IsFetching(type)) return;
   fetchingMap[type] = true;
-  HttpMan::Instance()->FetchLevels(
-      static_cast<int>(type), kFetchLimit,
-      [type, callback](bool ok, const std::vector<ServerLevelConfig>& list) {
-        LevelMan* lm = LevelMan::Instance();
-        if (ok) lm->levelsMap[type] = list;
-        // Cleared first, so that a callback may fetch the same list again.
-        lm->fetchingMap[type] = false;
-        if (callback) callback(ok, ok ? &lm->levelsMap[type] : nullptr);
-      });
+  HttpMan::Instance()->FetchLevels(static_cast<int>(type), kFetchLimit,
+                                   [type, callback](bool ok, const std::vector<ServerLevelConfig>& list) {
+                                     LevelMan* lm = LevelMan::Instance();
+                                     if (ok) lm->levelsMap[type] = list;
+                                     // Cleared first, so that a callback may fetch the same list again.
+                                     lm->fetchingMap[type] = false;
+                                     if (callback) callback(ok, ok ? &lm->levelsMap[type] : nullptr);
+                                   });
 }
 
 void LevelMan::FetchMyLevels(LevelsAction callback) {

@@ -8,8 +8,8 @@
 #include "config/LevelConfig.h"
 #include "flow/LevelType.h"
 #include "flow/ServerLevelConfig.h"
-#include "services/FacebookTypes.h"
 #include "runtime/PersistentSingleton.h"
+#include "services/FacebookTypes.h"
 
 // Challenge levels: the lists fetched from the game server (kept for the process), which list is
 // played and where in it, the player's login before anything that needs an account, and the

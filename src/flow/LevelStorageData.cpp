@@ -88,8 +88,8 @@ std::optional<LevelStorageData> LevelStorageData::Parse(const std::string& text,
       return fail();
     }
     BrickConfig c;
-    if (!ReadInt(b, "x", c.x, where, why) || !ReadInt(b, "y", c.y, where, why) ||
-        !ReadInt(b, "id", c.id, where, why) || !ReadInt(b, "f", c.f, where, why, 0))
+    if (!ReadInt(b, "x", c.x, where, why) || !ReadInt(b, "y", c.y, where, why) || !ReadInt(b, "id", c.id, where, why) ||
+        !ReadInt(b, "f", c.f, where, why, 0))
       return fail();
     if (!onBoard(c.x, c.y)) {
       why = "bricks[" + std::to_string(i) + "]: (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
@@ -130,7 +130,8 @@ std::string LevelStorageData::ToJson() const {
   out["width"] = width;
   out["height"] = height;
   out["bricks"] = Ordered::array();
-  for (const BrickConfig& b : bricks) out["bricks"].push_back(Ordered{{"x", b.x}, {"y", b.y}, {"id", b.id}, {"f", b.f}});
+  for (const BrickConfig& b : bricks)
+    out["bricks"].push_back(Ordered{{"x", b.x}, {"y", b.y}, {"id", b.id}, {"f", b.f}});
   out["hints"] = Ordered::array();
   for (const HintPos& h : hints) out["hints"].push_back(Ordered{{"x", h.x}, {"y", h.y}, {"d", h.d}});
   return out.dump();

@@ -14,10 +14,9 @@ enum class LevelType : int {
 };
 
 // The lists anyone may fetch, in the lobby's tab order.
-inline constexpr std::array<LevelType, 7> kPublicLevelTypes = {LevelType::Recommend, LevelType::LikeSort,
-                                                               LevelType::Newest,    LevelType::Relax,
-                                                               LevelType::MostPlayed, LevelType::MostHard,
-                                                               LevelType::Random};
+inline constexpr std::array<LevelType, 7> kPublicLevelTypes = {
+    LevelType::Recommend,  LevelType::LikeSort, LevelType::Newest, LevelType::Relax,
+    LevelType::MostPlayed, LevelType::MostHard, LevelType::Random};
 
 // The member's name ("Newest"), as analytics reports it.
 constexpr const char* LevelTypeName(LevelType type) {

@@ -63,7 +63,8 @@ Node* ReviewView::Build(Node* canvas, Node* bar, std::vector<Node*> replaces) {
                [view] { view->OnNextClicked(); });
   // Home and retry on the top bar, where the scene's own would be.
   Node* top = ui::Rect(bar, "ndReviewTop", ui::kCenter, {0, 0}, {720, kBarHeight});
-  ui::IconButton(top, "OnHomeClicked", kUIAtlas, "icon_home", ui::kLeft, {56, 2}, {84, 84}, [view] { view->OnHomeClicked(); });
+  ui::IconButton(top, "OnHomeClicked", kUIAtlas, "icon_home", ui::kLeft, {56, 2}, {84, 84},
+                 [view] { view->OnHomeClicked(); });
   ui::IconButton(top, "RetryClicked", kUIAtlas, "icon_retry", ui::kRight, {-62, 2}, {84, 84},
                  [view] { view->RetryClicked(); });
   view->ndReviewTop = top;

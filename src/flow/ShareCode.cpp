@@ -59,13 +59,15 @@ Bytes Checksum(const Bytes& payload) {
   const std::string hex =
       rt::Hash::Sha1Hex(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
   Bytes out;
-  for (size_t i = 0; i < kChecksumBytes; ++i) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)));
+  for (size_t i = 0; i < kChecksumBytes; ++i)
+    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)));
   return out;
 }
 
 std::string ToBase64Url(const Bytes& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
   out.resize(static_cast<size_t>(n));
   while (!out.empty() && out.back() == '=') out.pop_back();
   for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
@@ -74,15 +76,19 @@ std::string ToBase64Url(const Bytes& bytes) {
 
 std::optional<Bytes> FromBase64Url(std::string text) {
   for (char& c : text) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
-    else if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
+    else if (!std::isalnum(static_cast<unsigned char>(c)))
+      return std::nullopt;
   }
   if (text.size() % 4 == 1) return std::nullopt;
   const size_t padding = (4 - text.size() % 4) % 4;
   text.append(padding, '=');
   Bytes out(text.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const int n =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0 || static_cast<size_t>(n) < padding) return std::nullopt;
   out.resize(static_cast<size_t>(n) - padding);
   return out;
@@ -128,8 +134,9 @@ std::optional<LevelStorageData> ShareCode::Decode(const std::string& text, Fault
   };
   if (code.size() < prefix.size() || upper(code.substr(0, prefix.size())) != prefix) {
     // "CV7-..." is a code of a later game.
-    const bool later = code.size() > 3 && upper(code.substr(0, 2)) == "CV" && std::isdigit(static_cast<unsigned char>(code[2])) &&
-                       code.find('-') != std::string::npos && code.find('-') <= 5;
+    const bool later = code.size() > 3 && upper(code.substr(0, 2)) == "CV" &&
+                       std::isdigit(static_cast<unsigned char>(code[2])) && code.find('-') != std::string::npos &&
+                       code.find('-') <= 5;
     return fail(later ? Fault::NewerVersion : Fault::NotACode);
   }
   std::optional<Bytes> all = FromBase64Url(code.substr(prefix.size()));

@@ -46,7 +46,8 @@ Node* Badge(Node* parent, const std::string& name, const std::string& face, cons
 
 Node* BuildItem(Node* parent) {
   using Item = CorvaleEditorLevelItemComponent;
-  UIImage* face = ui::Sliced(parent, "LevelEditorItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* face =
+      ui::Sliced(parent, "LevelEditorItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   Node* root = face->node();
   auto* item = root->AddComponent<Item>();
   auto* button = root->AddComponent<UIButton>();
@@ -58,7 +59,8 @@ Node* BuildItem(Node* parent) {
   item->lblLevelId = Caption(tag->node(), "lblLevelId", "LV:0", 24, kInk, ui::kCenter, {0, 2}, {120, 36});
 
   item->ndPlayed = Badge(root, "ndPlayed", "btn_blue", "icon_check", Localization::Get("challenge_mark_played"));
-  item->ndInReview = Badge(root, "ndInReview", "btn_orange", "icon_hint", Localization::Get("challenge_mark_in_review"));
+  item->ndInReview =
+      Badge(root, "ndInReview", "btn_orange", "icon_hint", Localization::Get("challenge_mark_in_review"));
   item->ndRejected = Badge(root, "ndRejected", "btn_grey", "icon_close", Localization::Get("challenge_mark_rejected"));
   item->ndApproved = Badge(root, "ndApproved", "btn_green", "icon_check", Localization::Get("challenge_mark_approved"));
 
@@ -68,14 +70,15 @@ Node* BuildItem(Node* parent) {
   ui::Image(nameRow, "icon", kUIAtlas, "icon_user", ui::kLeft, {18, 0}, {32, 32})->raycastTarget = false;
   item->lblName = Caption(nameRow, "lblName", "", 26, kPanelInk, ui::kLeft, {186, 0}, {268, 40});
   item->lblName->align = UIText::Align::Left;
-  item->ndEdit = ui::Button(root, "EditClicked", kUIAtlas, "btn_orange", Localization::Get("challenge_edit"), ui::kTopLeft,
-                            {80, -84}, {140, 52}, [item] { item->EditClicked(); })
+  item->ndEdit = ui::Button(root, "EditClicked", kUIAtlas, "btn_orange", Localization::Get("challenge_edit"),
+                            ui::kTopLeft, {80, -84}, {140, 52}, [item] { item->EditClicked(); })
                      ->node();
   if (Node* t = item->ndEdit->Find("Text"))
     if (auto* text = t->GetComponent<UIText>()) text->fontSize = 26;
-  item->ndRemove = ui::Button(root, "RemoveClicked", kUIAtlas, "btn_grey", "", ui::kTopRight, {-44, -84}, {64, 52},
-                              [item] { item->RemoveClicked(); })
-                       ->node();
+  item->ndRemove =
+      ui::Button(root, "RemoveClicked", kUIAtlas, "btn_grey", "", ui::kTopRight, {-44, -84}, {64, 52}, [item] {
+        item->RemoveClicked();
+      })->node();
   ui::Image(item->ndRemove, "icon", kUIAtlas, "icon_trash", ui::kCenter, {0, 3}, {36, 36})->raycastTarget = false;
 
   item->ndLevel = ui::Rect(root, "ndLevel", ui::kCenter, {0, 8}, Item::kBoardRoom);

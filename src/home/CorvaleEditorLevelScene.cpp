@@ -3,9 +3,9 @@
 #include <string>
 
 #include "flow/ChallengeViews.h"
-#include "home/CorvaleEditorLevelItem.h"
 #include "flow/GameMan.h"
 #include "flow/LevelMan.h"
+#include "home/CorvaleEditorLevelItem.h"
 #include "home/StartScene.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
@@ -47,8 +47,9 @@ void BuildTabs(CorvaleEditorLevelScene* scene, Node* canvas) {
     tab->type = type;
     UIImage* on = ui::Sliced(button->node(), "ndOn", kUI, "tab_on", ui::kCenter, {0, 0}, {kTabWidth, 76});
     on->raycastTarget = false;
-    tab->lblText = Bold(button->node(), "lblText", Localization::Get(std::string("challenge_tab_") + LevelTypeName(type)),
-                        26, kOffLabel, ui::kCenter, {0, 2}, {kTabWidth - 16, 40});
+    tab->lblText =
+        Bold(button->node(), "lblText", Localization::Get(std::string("challenge_tab_") + LevelTypeName(type)), 26,
+             kOffLabel, ui::kCenter, {0, 2}, {kTabWidth - 16, 40});
     Node* toggleNode = ui::Rect(button->node(), "toggle", ui::kCenter, {0, 0}, {0, 0});
     tab->toggle = toggleNode->AddComponent<UIToggle>();
     tab->toggle->graphic = on->node();
@@ -83,14 +84,15 @@ void BuildLobby() {
   BuildTabs(scene, canvas);
 
   const float top = kBarHeight + kTabsHeight;
-  scene->listView = LevelGrid(canvas, top, kCreateRoom, CorvaleEditorLevelScene::kColumns,
-                              {CorvaleEditorLevelItemComponent::kWidth, CorvaleEditorLevelItemComponent::kHeight},
-                              [](Node* parent) { return CorvaleEditorLevelItemComponent::Create(parent)->node(); },
-                              [scene](Node* cell, int index) {
-                                auto* item = cell->GetComponent<CorvaleEditorLevelItemComponent>();
-                                if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
-                                  item->Init(&scene->levelConfigs[index], index, scene->currentLevelType);
-                              });
+  scene->listView = LevelGrid(
+      canvas, top, kCreateRoom, CorvaleEditorLevelScene::kColumns,
+      {CorvaleEditorLevelItemComponent::kWidth, CorvaleEditorLevelItemComponent::kHeight},
+      [](Node* parent) { return CorvaleEditorLevelItemComponent::Create(parent)->node(); },
+      [scene](Node* cell, int index) {
+        auto* item = cell->GetComponent<CorvaleEditorLevelItemComponent>();
+        if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
+          item->Init(&scene->levelConfigs[index], index, scene->currentLevelType);
+      });
 
   Node* area = StateArea(canvas, top, kCreateRoom);
   scene->ndLoading = LoadingView(area);

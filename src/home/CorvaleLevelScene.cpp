@@ -33,7 +33,8 @@ void CorvaleLevelScene::BuildScene() {
   scene->levelPage = page->node();
 
   // The bar turns the pages: back, then the arrows around the title and page number.
-  scene->ndLeftTop = level_list::BuildTopBar(canvas, "", [scene] { scene->BackClicked(); }, nullptr);
+  scene->ndLeftTop = level_list::BuildTopBar(
+      canvas, "", [scene] { scene->BackClicked(); }, nullptr);
   Node* bar = scene->ndLeftTop->parent();
   auto arrow = [&](const char* name, float x, bool mirrored, std::function<void()> onClick) {
     UIButton* b = ui::Button(bar, name, kUIAtlas, "btn_blue", "", ui::kCenter, {x, 2}, {104, 84}, std::move(onClick));

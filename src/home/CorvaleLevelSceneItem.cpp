@@ -27,7 +27,8 @@ UIText* Caption(Node* parent, const std::string& name, float size, Vec2 anchor, 
 
 Node* BuildLevelItem(Node* parent) {
   using Item = CorvaleLevelItemComponent;
-  UIImage* face = ui::Sliced(parent, "LevelItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* face =
+      ui::Sliced(parent, "LevelItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   Node* root = face->node();
   auto* item = root->AddComponent<Item>();
   auto* button = root->AddComponent<UIButton>();
@@ -40,8 +41,8 @@ Node* BuildLevelItem(Node* parent) {
   UIImage* tab = ui::Sliced(item->ndUnLock, "tabLevel", kUIAtlas, "btn_green", ui::kTopLeft, {66, -28}, {112, 44});
   tab->raycastTarget = false;
   item->lblLevel = Caption(tab->node(), "lblLevel", 26, ui::kCenter, {0, 2}, {100, 36});
-  UIImage* skipped = ui::Sliced(item->ndUnLock, "ndSkippedLevel", kUIAtlas, "btn_orange", ui::kTopRight, {-80, -28},
-                                {140, 44});
+  UIImage* skipped =
+      ui::Sliced(item->ndUnLock, "ndSkippedLevel", kUIAtlas, "btn_orange", ui::kTopRight, {-80, -28}, {140, 44});
   skipped->raycastTarget = false;
   item->ndSkippedLevel = skipped->node();
   UIImage* skipIcon = ui::Image(skipped->node(), "icon", kUIAtlas, "icon_next", ui::kLeft, {24, 1}, {26, 26});
@@ -50,7 +51,8 @@ Node* BuildLevelItem(Node* parent) {
   skippedText->text = "Skipped";
 
   // Locked: darker face, a padlock, the number under it.
-  UIImage* lockFace = ui::Sliced(root, "ndLock", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* lockFace =
+      ui::Sliced(root, "ndLock", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   lockFace->raycastTarget = false;
   lockFace->color.a = 0.9f;
   item->ndLock = lockFace->node();

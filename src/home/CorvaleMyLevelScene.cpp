@@ -1,8 +1,8 @@
 #include "home/CorvaleMyLevelScene.h"
 
 #include "flow/ChallengeViews.h"
-#include "home/CorvaleEditorLevelItem.h"
 #include "flow/LevelMan.h"
+#include "home/CorvaleEditorLevelItem.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
 #include "runtime/UIBuild.h"
@@ -28,17 +28,18 @@ void BuildMyLevels() {
   ui::IconButton(scene->ndLeftTopUI, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->BackClicked(); });
 
-  scene->listView = LevelGrid(canvas, kBarHeight, kCreateRoom, CorvaleMyLevelScene::kColumns,
-                              {CorvaleEditorLevelItemComponent::kWidth, CorvaleEditorLevelItemComponent::kHeight},
-                              [](Node* parent) { return CorvaleEditorLevelItemComponent::Create(parent)->node(); },
-                              [scene](Node* cell, int index) {
-                                auto* item = cell->GetComponent<CorvaleEditorLevelItemComponent>();
-                                if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
-                                  item->Init(&scene->levelConfigs[index], index, LevelType::MyLevel);
-                                item->onRemoved = [] {
-                                  if (CorvaleMyLevelScene::Instance) CorvaleMyLevelScene::Instance->ForceRefreshLevels();
-                                };
-                              });
+  scene->listView = LevelGrid(
+      canvas, kBarHeight, kCreateRoom, CorvaleMyLevelScene::kColumns,
+      {CorvaleEditorLevelItemComponent::kWidth, CorvaleEditorLevelItemComponent::kHeight},
+      [](Node* parent) { return CorvaleEditorLevelItemComponent::Create(parent)->node(); },
+      [scene](Node* cell, int index) {
+        auto* item = cell->GetComponent<CorvaleEditorLevelItemComponent>();
+        if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
+          item->Init(&scene->levelConfigs[index], index, LevelType::MyLevel);
+        item->onRemoved = [] {
+          if (CorvaleMyLevelScene::Instance) CorvaleMyLevelScene::Instance->ForceRefreshLevels();
+        };
+      });
 
   Node* area = StateArea(canvas, kBarHeight, kCreateRoom);
   scene->ndLoading = LoadingView(area);

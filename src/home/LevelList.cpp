@@ -6,12 +6,12 @@
 namespace level_list {
 using namespace rt;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 Node* BuildTopBar(Node* canvas, const std::string& title, std::function<void()> onBack,
                   std::function<void()> onSetting) {
-  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kTopBarHeight / 2}, {720, kTopBarHeight});
+  UIImage* bar =
+      ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kTopBarHeight / 2}, {720, kTopBarHeight});
   bar->raycastTarget = true;
   Node* leftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {110, 0}, {220, 100});
   ui::IconButton(leftTop, "OnBackClicked", kUIAtlas, "icon_back", ui::kLeft, {56, 2}, {84, 84}, std::move(onBack));

@@ -42,12 +42,13 @@ void BuildScrollingList() {
   list->builder = [](Node* parent) { return CorvaleLevelItemComponent::Create(parent)->node(); };
   list->binder = [scene](Node* cell, int index) {
     auto* item = cell->GetComponent<CorvaleLevelItemComponent>();
-    if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size())) item->Init(&scene->levelConfigs[index], index);
+    if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
+      item->Init(&scene->levelConfigs[index], index);
   };
   scene->listView = list;
 
-  scene->ndLeftTop = level_list::BuildTopBar(canvas, "Levels", [scene] { scene->OnBackClicked(); },
-                                             [scene] { scene->OnSetting(); });
+  scene->ndLeftTop = level_list::BuildTopBar(
+      canvas, "Levels", [scene] { scene->OnBackClicked(); }, [scene] { scene->OnSetting(); });
 }
 
 void BuildLevelList() {

@@ -6,6 +6,7 @@
 #include "flow/ChallengeViews.h"
 #include "flow/HttpMan.h"
 #include "flow/LevelMan.h"
+#include "flow/LogicMan.h"
 #include "flow/ReviewMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
@@ -17,7 +18,6 @@
 #include "services/AppsMan.h"
 #include "services/AudioPlayer.h"
 #include "services/DialogManager.h"
-#include "flow/LogicMan.h"
 #include "services/Utils.h"
 
 namespace {
@@ -61,14 +61,14 @@ void BuildReviewScene() {
   ui::IconButton(bar->node(), "RefreshClicked", kUI, "icon_refresh", ui::kRight, {-62, 2}, {84, 84},
                  [scene] { scene->RefreshClicked(); });
 
-  scene->listView = LevelGrid(canvas, kBarHeight, 0, ReviewScene::kColumns,
-                              {ReviewItemComponent::kWidth, ReviewItemComponent::kHeight},
-                              [](Node* parent) { return ReviewItemComponent::Create(parent)->node(); },
-                              [scene](Node* cell, int index) {
-                                auto* item = cell->GetComponent<ReviewItemComponent>();
-                                if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
-                                  item->Init(&scene->levelConfigs[index], index);
-                              });
+  scene->listView = LevelGrid(
+      canvas, kBarHeight, 0, ReviewScene::kColumns, {ReviewItemComponent::kWidth, ReviewItemComponent::kHeight},
+      [](Node* parent) { return ReviewItemComponent::Create(parent)->node(); },
+      [scene](Node* cell, int index) {
+        auto* item = cell->GetComponent<ReviewItemComponent>();
+        if (index >= 0 && index < static_cast<int>(scene->levelConfigs.size()))
+          item->Init(&scene->levelConfigs[index], index);
+      });
   scene->listView->spacing = {16, 18};
 
   Node* area = StateArea(canvas, kBarHeight, 0);
@@ -84,7 +84,8 @@ void BuildToolsScene() {
   auto* scene = e.CreateNode("ToolsScene")->AddComponent<ReviewToolsScene>();
   UIImage* bar = TopBar(canvas, Localization::Get("tools_title"));
   Node* left = ui::Rect(bar->node(), "ndLeftTopUI", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(left, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84}, [scene] { scene->BackClicked(); });
+  ui::IconButton(left, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84},
+                 [scene] { scene->BackClicked(); });
 
   UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 40}, {600, 560});
   panel->raycastTarget = false;

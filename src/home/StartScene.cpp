@@ -60,8 +60,8 @@ void BuildHomePage(StartScene* scene, Node* page) {
              [scene] { scene->PlayClicked(); });
   WideButton(page, "LevelClicked", "btn_blue", "icon_levels", "Levels", {-150, -338}, {280, 110}, 36, 150,
              [scene] { scene->LevelClicked(); });
-  WideButton(page, "ChallengeClicked", "btn_orange", "icon_challenge", "Challenge", {150, -338}, {280, 110}, 32,
-             180, [scene] { scene->ChallengeClicked(); });
+  WideButton(page, "ChallengeClicked", "btn_orange", "icon_challenge", "Challenge", {150, -338}, {280, 110}, 32, 180,
+             [scene] { scene->ChallengeClicked(); });
 
   // The maker's other apps, beside the picture; it hides itself when there is nothing to show.
   scene->crossProm = CrossProm::Create(page, "CrossProm", ui::kCenter, {280, 334}, {116, 116});

@@ -4,9 +4,9 @@
 
 #include "config/ConfigMan.h"
 #include "config/GamePrefix.h"
-#include "home/CorvaleLevelSceneItem.h"
 #include "flow/HomeWidgets.h"
 #include "flow/LevelCodeView.h"
+#include "home/CorvaleLevelSceneItem.h"
 #include "home/StartScene.h"
 #include "player/CorvaleShopComponent.h"
 #include "player/CorvaleShopPageComponent.h"
@@ -28,8 +28,8 @@ Node* Card(Node* page, const std::string& title) {
   UIImage* panel = ui::Sliced(page, "panel", kUI, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH});
   panel->raycastTarget = false;
   Label(panel->node(), "lblTitle", title, 50, kPanelInk, ui::kTop, {0, -64}, {kPanelW - 80, 72});
-  ui::Solid(panel->node(), "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -112}, {kPanelW - 80, 3})
-      ->raycastTarget = false;
+  ui::Solid(panel->node(), "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -112}, {kPanelW - 80, 3})->raycastTarget =
+      false;
   return panel->node();
 }
 
@@ -47,8 +47,8 @@ void StartScene::BuildShopPage(Node* page) {
   // Two rows of entries under the title.
   if (items) items->node()->localPosition = {0, -72, 0};
   Note(card, "lblShopInfo", Localization::Get("shop_items_info"), {0, -234})->fontSize = 24;
-  ui::Button(card, "DiamondsShopClicked", kUI, "btn_blue", Localization::Get("shop_tab_diamonds"), ui::kBottom,
-             {0, 66}, {320, 96}, [] {
+  ui::Button(card, "DiamondsShopClicked", kUI, "btn_blue", Localization::Get("shop_tab_diamonds"), ui::kBottom, {0, 66},
+             {320, 96}, [] {
                ButtonSound();
                CorvaleShopComponent::CreateAndPop(ShopType::Diamonds);
              });
@@ -66,12 +66,11 @@ void StartScene::BuildSkinsPage(Node* page) {
   const Side sides[] = {{-146, "sprSheepSkin", "SkinClicked", "btn_green", "skin_tab_sheep"},
                         {146, "sprWolfSkin", "WolfSkinClicked", "btn_orange", "skin_tab_wolf"}};
   for (const Side& s : sides) {
-    UIImage* frame = ui::Sliced(card, std::string(s.picture) + "Frame", kUI, "panel_dark", ui::kCenter, {s.x, 70},
-                                {262, 300});
+    UIImage* frame =
+        ui::Sliced(card, std::string(s.picture) + "Frame", kUI, "panel_dark", ui::kCenter, {s.x, 70}, {262, 300});
     frame->color.a = 0.2f;
     frame->raycastTarget = false;
-    UIImage* skin = ui::Image(frame->node(), s.picture, kSkinsAtlas, "", ui::kCenter,
-                              {0, 0}, {210, 210});
+    UIImage* skin = ui::Image(frame->node(), s.picture, kSkinsAtlas, "", ui::kCenter, {0, 0}, {210, 210});
     skin->preserveAspect = true;
     skin->raycastTarget = false;
     (s.x < 0 ? sprSheepSkin : sprWolfSkin) = skin;
@@ -98,8 +97,8 @@ void StartScene::BuildLevelsPage(Node* page) {
 
   ui::Button(card, "PlayClicked", kUI, "btn_green", "Play", ui::kBottom, {-146, 86}, {266, 100},
              [this] { PlayClicked(); });
-  ui::Button(card, "LevelClicked", kUI, "btn_blue", Localization::Get("levels_all"), ui::kBottom, {146, 86},
-             {266, 100}, [this] { LevelClicked(); });
+  ui::Button(card, "LevelClicked", kUI, "btn_blue", Localization::Get("levels_all"), ui::kBottom, {146, 86}, {266, 100},
+             [this] { LevelClicked(); });
 }
 
 void StartScene::BuildChallengePage(Node* page) {

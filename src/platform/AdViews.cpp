@@ -130,8 +130,8 @@ void BuildPicture(Node* pic) {
   Node* sheep = Sheep(pic, "ndSheep", ui::kBottom, {-190, 130}, 1.0f);
   Loop(rt::DoLocalMove(sheep, {-190, 184, 0}, 0.36), rt::Ease::OutQuad);
 
-  UIText* head = Label(pic, "lblAdHeadline", "Can you save them all?", 40, kWhite, ui::kTopLeft, {250, -64},
-                       {440, 60}, true, UIText::Align::Left);
+  UIText* head = Label(pic, "lblAdHeadline", "Can you save them all?", 40, kWhite, ui::kTopLeft, {250, -64}, {440, 60},
+                       true, UIText::Align::Left);
   head->outlineColor = Color::Rgb(30, 80, 120, 160);
   head->outlineWidth = 3;
 }
@@ -180,7 +180,9 @@ Node* BuildFullscreenAdView(Node* parent, bool rewarded, double seconds, std::fu
   Node* fill = Box(pic, "ndAdProgress", Color::Rgb(255, 255, 255, 230), ui::kBottomLeft, {0, 4}, {0, 8});
   auto* fillRect = fill->GetComponent<rt::RectTransform>();
   fillRect->pivot = {0, 0.5f};
-  rt::DoValue(0, 640, seconds, [fillRect](float w) { fillRect->sizeDelta.x = w; }, fill)->SetEase(rt::Ease::Linear);
+  rt::DoValue(
+      0, 640, seconds, [fillRect](float w) { fillRect->sizeDelta.x = w; }, fill)
+      ->SetEase(rt::Ease::Linear);
 
   BuildAppIcon(card, "ndAdIcon", ui::kCenter, {-226, -136}, 132);
   Label(card, "lblAdTitle", "Corvale Ad", 50, kInk, ui::kCenter, {66, -94}, {420, 62}, true, UIText::Align::Left);

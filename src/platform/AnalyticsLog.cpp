@@ -45,7 +45,8 @@ bool AnalyticsLog::Append(const std::string& line) {
     const int err = errno;
     // Said once per file while it fails, not once per event.
     if (f.failing != path)
-      rt::LogError("analytics: cannot append to " + path.string() + (err ? ": " + std::string(std::strerror(err)) : "") +
+      rt::LogError("analytics: cannot append to " + path.string() +
+                   (err ? ": " + std::string(std::strerror(err)) : "") +
                    "; events are not recorded until it can be written");
     Close();
     f.failing = path;

@@ -209,7 +209,8 @@ void DesktopAdNetwork::ShowFullscreen(AdFormat format, const std::string& adUnit
     OnAdRevenuePaidEvent.Emit(info);
   });
   // Owned by the view: an ad closed early never completes.
-  rt::Delay(seconds, [this] { OnFullscreenComplete(); }, view);
+  rt::Delay(
+      seconds, [this] { OnFullscreenComplete(); }, view);
 }
 
 void DesktopAdNetwork::OnFullscreenComplete() {
@@ -355,9 +356,8 @@ void DesktopAdNetwork::OnBannerClicked() {
     Banner.OnAdClickedEvent.Emit(unit, info);
     Banner.OnAdExpandedEvent.Emit(unit, info);
   });
-  After(settings.bannerCollapseSeconds, [this, unit, info] {
-    Post([this, unit, info] { Banner.OnAdCollapsedEvent.Emit(unit, info); });
-  });
+  After(settings.bannerCollapseSeconds,
+        [this, unit, info] { Post([this, unit, info] { Banner.OnAdCollapsedEvent.Emit(unit, info); }); });
 }
 
 }  // namespace platform

@@ -89,7 +89,9 @@ class DesktopAdNetwork : public AdSdk {
   bool IsTablet() const override;
 
   void LoadInterstitial(const std::string& adUnitId) override { Load(AdFormat::Interstitial, adUnitId); }
-  bool IsInterstitialReady(const std::string& adUnitId) const override { return Ready(AdFormat::Interstitial, adUnitId); }
+  bool IsInterstitialReady(const std::string& adUnitId) const override {
+    return Ready(AdFormat::Interstitial, adUnitId);
+  }
   void ShowInterstitial(const std::string& adUnitId, const std::string& placement) override {
     ShowFullscreen(AdFormat::Interstitial, adUnitId, placement);
   }

@@ -11,15 +11,14 @@
 #include <random>
 #include <utility>
 
+#include "CorvaleVersion.h"
 #include "runtime/Engine.h"
 #include "runtime/Hash.h"
 #include "runtime/Json.h"
-#include "CorvaleVersion.h"
 #include "runtime/Log.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
 #include "runtime/SystemInfo.h"
-
 
 namespace platform {
 namespace {

@@ -52,9 +52,7 @@ void DesktopNotifications::AttachToFrameLoop() {
 
 int64_t DesktopNotifications::Now() const { return clock_ ? clock_() : rt::Engine::Get().WallMillis(); }
 
-void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) {
-  channels_[channel.id] = channel;
-}
+void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) { channels_[channel.id] = channel; }
 
 const NotificationChannel* DesktopNotifications::FindChannel(const std::string& id) const {
   auto it = channels_.find(id);

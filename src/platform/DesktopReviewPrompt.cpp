@@ -48,8 +48,8 @@ void Build(const std::string& appName, std::function<void()> onRate) {
   // Swallows every touch meant for the game below.
   ui::Fill(root, "ndBackdrop")->AddComponent<rt::UIImage>()->color = Color(0, 0, 0, 0.5f);
 
-  Node* sheet = ui::Solid(root, "ndSheet", Color::Rgb(255, 255, 255), ui::kBottom, {0, kSheetH / 2}, {720, kSheetH})
-                    ->node();
+  Node* sheet =
+      ui::Solid(root, "ndSheet", Color::Rgb(255, 255, 255), ui::kBottom, {0, kSheetH / 2}, {720, kSheetH})->node();
   auto* sheetRect = sheet->GetComponent<rt::RectTransform>();
   sheetRect->anchorMin = {0, 0};
   sheetRect->anchorMax = {1, 0};
@@ -78,9 +78,9 @@ void Build(const std::string& appName, std::function<void()> onRate) {
                if (onRate) onRate();
              });
 
-  if (e.backend() != rt::Backend::Window) rt::Delay(DesktopReviewPrompt::kHeadlessSeconds, [] {
-      DesktopReviewPrompt::Close();
-    }, root);
+  if (e.backend() != rt::Backend::Window)
+    rt::Delay(
+        DesktopReviewPrompt::kHeadlessSeconds, [] { DesktopReviewPrompt::Close(); }, root);
 }
 }  // namespace
 

@@ -38,17 +38,22 @@ void CoinsManager::Animate(rt::Vec3 start, int amount, std::function<void()> sta
     rt::Node* coin = coinsQueue.front();
     coinsQueue.pop_front();
     coin->SetWorldPosition(start);
-    rt::Delay(i * kLaunchGap, [this, self, coin, amount, onStart, onEnd] {
-      if (!self) return;
-      coin->SetActive(true);
-      rt::DoMove(coin, targetPosition, kFlySeconds)->SetEase(easeType).OnComplete([this, self, coin, amount, onStart, onEnd] {
-        coin->SetActive(false);
-        if (!self) return;
-        coinsQueue.push_back(coin);
-        if (count == 0 && *onStart) (*onStart)();
-        ++count;
-        if (count == amount && *onEnd) (*onEnd)();
-      });
-    }, coin);
+    rt::Delay(
+        i * kLaunchGap,
+        [this, self, coin, amount, onStart, onEnd] {
+          if (!self) return;
+          coin->SetActive(true);
+          rt::DoMove(coin, targetPosition, kFlySeconds)
+              ->SetEase(easeType)
+              .OnComplete([this, self, coin, amount, onStart, onEnd] {
+                coin->SetActive(false);
+                if (!self) return;
+                coinsQueue.push_back(coin);
+                if (count == 0 && *onStart) (*onStart)();
+                ++count;
+                if (count == amount && *onEnd) (*onEnd)();
+              });
+        },
+        coin);
   }
 }

@@ -15,12 +15,12 @@ class Node;
 // target (world positions). The first arrival and the last one report back.
 class CoinsManager : public rt::Component {
  public:
-  static constexpr double kLaunchGap = 0.04;    // between two coins leaving
+  static constexpr double kLaunchGap = 0.04;  // between two coins leaving
   static constexpr double kFlySeconds = 0.4;
 
   std::deque<rt::Node*> coinsQueue;  // idle, hidden coins
   rt::Vec3 targetPosition;
-  int count = 0;                     // arrivals of the current flight
+  int count = 0;  // arrivals of the current flight
   rt::Ease easeType = rt::kDefaultEase;
 
   // Makes maxCoins hidden coins from the template at `coinTemplate`, children of parent.

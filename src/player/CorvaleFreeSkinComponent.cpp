@@ -21,8 +21,9 @@ Node* BuildGetSkinView(Node* parent) {
   Node* root = ui::Fill(parent, "GetSkinView");
   auto* offer = root->AddComponent<CorvaleFreeSkinComponent>();
 
-  SkinOfferView view = BuildSkinOfferView(root, "free_skin_title", "free_skin_info", "OnClaimClicked",
-                                          [offer] { offer->OnCloseClicked(); }, [offer] { offer->OnClaimClicked(); });
+  SkinOfferView view = BuildSkinOfferView(
+      root, "free_skin_title", "free_skin_info", "OnClaimClicked", [offer] { offer->OnCloseClicked(); },
+      [offer] { offer->OnClaimClicked(); });
   UIButton* claim = view.action;
   UIImage* skin = view.skinImage;
   UIImage* video = ui::Image(claim->node(), "video", ui, "video", ui::kLeft, {56, 2}, {58, 58});

@@ -16,5 +16,6 @@ void CorvaleMultiAnim::Update(float deltaSeconds) {
     moveSpeed = std::fabs(moveSpeed);
     x = 2 * leftHintPosX - x;
   }
-  indicator->localPosition = {x, p.y + moveDir.y * deltaSeconds * moveSpeed, p.z + moveDir.z * deltaSeconds * moveSpeed};
+  indicator->localPosition = {x, p.y + moveDir.y * deltaSeconds * moveSpeed,
+                              p.z + moveDir.z * deltaSeconds * moveSpeed};
 }

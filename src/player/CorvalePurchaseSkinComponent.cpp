@@ -3,9 +3,9 @@
 #include <string>
 
 #include "config/GamePrefix.h"
-#include "player/RewardDraws.h"
 #include "player/LackDiamondsComponent.h"
 #include "player/PlayerMan.h"
+#include "player/RewardDraws.h"
 #include "player/SkinOfferView.h"
 #include "player/StoreMan.h"
 #include "runtime/Localization.h"
@@ -21,15 +21,16 @@ Node* BuildPurchaseSkinView(Node* parent) {
   Node* root = ui::Fill(parent, "PurchaseSkinView");
   auto* offer = root->AddComponent<CorvalePurchaseSkinComponent>();
 
-  SkinOfferView view = BuildSkinOfferView(root, "purchase_skin_title", "purchase_skin_info", "OnBuyClicked",
-                                          [offer] { offer->OnCloseClicked(); }, [offer] { offer->OnBuyClicked(); });
+  SkinOfferView view = BuildSkinOfferView(
+      root, "purchase_skin_title", "purchase_skin_info", "OnBuyClicked", [offer] { offer->OnCloseClicked(); },
+      [offer] { offer->OnBuyClicked(); });
   UIButton* buy = view.action;
   UIImage* skin = view.skinImage;
   UIImage* gem = ui::Image(buy->node(), "icon", ui, "diamond", ui::kCenter, {-50, 2}, {60, 60});
   gem->preserveAspect = true;
   gem->raycastTarget = false;
-  UIText* price = ui::Text(buy->node(), "lblPrice", "200", 46, Color::Rgb(255, 255, 255), ui::kCenter, {30, 4},
-                           {120, 60});
+  UIText* price =
+      ui::Text(buy->node(), "lblPrice", "200", 46, Color::Rgb(255, 255, 255), ui::kCenter, {30, 4}, {120, 60});
   price->bold = true;
   price->outlineColor = Color::Rgb(0, 0, 0, 100);
   price->outlineWidth = 2;

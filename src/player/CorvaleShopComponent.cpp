@@ -24,8 +24,7 @@ constexpr float kPanelW = 660, kPanelH = 1060;
 rt::UIButton* Tab(rt::Node* parent, const std::string& name, const std::string& sprite, const std::string& label,
                   float x, rt::Color ink, std::function<void()> onClick) {
   using namespace rt;
-  UIButton* tab = ui::Button(parent, name, kUIAtlas, sprite, "", ui::kTop, {x, -170},
-                             {270, 84}, std::move(onClick));
+  UIButton* tab = ui::Button(parent, name, kUIAtlas, sprite, "", ui::kTop, {x, -170}, {270, 84}, std::move(onClick));
   UIText* text = ui::Text(tab->node(), "Text", label, 36, ink, ui::kCenter, {0, 2}, {240, 60});
   text->bold = true;
   return tab;
@@ -38,8 +37,7 @@ rt::Node* BuildShopView(rt::Node* parent) {
   const std::string atlas = kUIAtlas;
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lblTitle", Localization::Get("shop_title"), 54, kInk, ui::kTop, {0, -66},
-                           {300, 76});
+  UIText* title = ui::Text(panel, "lblTitle", Localization::Get("shop_title"), 54, kInk, ui::kTop, {0, -66}, {300, 76});
   title->bold = true;
   // Over the home bar's balance, the screen the shop is opened from.
   DiamondsComponent::Create(root, ui::kTopRight, {-134, -58});
@@ -49,8 +47,10 @@ rt::Node* BuildShopView(rt::Node* parent) {
   const std::string diamonds = Localization::Get("shop_tab_diamonds");
   const std::string items = Localization::Get("shop_tab_items");
   const Color on = kInk, off = Color::Rgb(120, 98, 80);
-  shop->btnDiamondsOn = Tab(panel, "btnDiamondsOn", "tab_on", diamonds, -140, on, [shop] { shop->DiamondsTabClicked(); });
-  shop->btnDiamondsOff = Tab(panel, "btnDiamondsOff", "tab_off", diamonds, -140, off, [shop] { shop->DiamondsTabClicked(); });
+  shop->btnDiamondsOn =
+      Tab(panel, "btnDiamondsOn", "tab_on", diamonds, -140, on, [shop] { shop->DiamondsTabClicked(); });
+  shop->btnDiamondsOff =
+      Tab(panel, "btnDiamondsOff", "tab_off", diamonds, -140, off, [shop] { shop->DiamondsTabClicked(); });
   shop->btnItemOn = Tab(panel, "btnItemOn", "tab_on", items, 140, on, [shop] { shop->ItemTabClicked(); });
   shop->btnItemOff = Tab(panel, "btnItemOff", "tab_off", items, 140, off, [shop] { shop->ItemTabClicked(); });
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -214}, {kPanelW - 60, 3})->raycastTarget = false;
@@ -72,9 +72,7 @@ rt::Node* BuildShopView(rt::Node* parent) {
 }
 }  // namespace
 
-void CorvaleShopComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildShopView);
-}
+void CorvaleShopComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildShopView); }
 
 CorvaleShopComponent* CorvaleShopComponent::CreateAndPop(ShopType type) {
   if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();

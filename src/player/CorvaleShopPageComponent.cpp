@@ -61,8 +61,8 @@ void CorvaleShopPageComponent::Init(const std::vector<StoreConfig>& configs, Sho
         item->Init(storeConfigs[i], index);
       if (entry) entry->name = "ShopItem_" + std::to_string(index);
     } else {
-      entry = MakeEntry(CorvaleShopPropItemComponent::kViewPath, CorvaleShopPropItemComponent::RegisterTemplate,
-                        container);
+      entry =
+          MakeEntry(CorvaleShopPropItemComponent::kViewPath, CorvaleShopPropItemComponent::RegisterTemplate, container);
       if (auto* item = entry ? entry->GetComponent<CorvaleShopPropItemComponent>() : nullptr)
         item->Init(storeConfigs[i], index);
       if (entry) entry->name = "ShopPropItem_" + std::to_string(index);

@@ -7,13 +7,13 @@
 #include "config/ConfigMan.h"
 #include "config/GamePrefix.h"
 #include "config/SkinConfig.h"
-#include "player/RewardDraws.h"
 #include "player/CorvaleSkinItemComponent.h"
 #include "player/CorvaleSkinPageComponent.h"
 #include "player/DiamondsComponent.h"
 #include "player/GetItemComponent.h"
 #include "player/LackDiamondsComponent.h"
 #include "player/PlayerMan.h"
+#include "player/RewardDraws.h"
 #include "player/StoreMan.h"
 #include "runtime/Engine.h"
 #include "runtime/Localization.h"
@@ -89,7 +89,8 @@ Node* BuildSkinView(Node* parent) {
   auto* store = root->AddComponent<CorvaleSkinComponent>();
 
   Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
-  UIText* title = Label(panel, "lblTitle", Localization::Get("skin_title"), 54, kInk, ui::kTopLeft, {250, -66}, {260, 76});
+  UIText* title =
+      Label(panel, "lblTitle", Localization::Get("skin_title"), 54, kInk, ui::kTopLeft, {250, -66}, {260, 76});
   title->align = UIText::Align::Left;
   store->btnBack = ui::IconButton(panel, "btnBack", ui, "icon_back", ui::kTopLeft, {64, -64}, {76, 76},
                                   [store] { store->OnBackClicked(); });
@@ -118,8 +119,8 @@ Node* BuildSkinView(Node* parent) {
   WhiteLabel(store->ndRandomUnlockNormal, "lblRandomUnlock", Localization::Get("skin_random_unlock"), 30, {0, 22},
              {250, 40});
   Icon(store->ndRandomUnlockNormal, "icon", ui, "diamond", {-34, -24}, 44);
-  store->lbGetSkinDiamonds = WhiteLabel(store->ndRandomUnlockNormal, "lbGetSkinDiamonds", "200", 36, {30, -24},
-                                        {100, 44});
+  store->lbGetSkinDiamonds =
+      WhiteLabel(store->ndRandomUnlockNormal, "lbGetSkinDiamonds", "200", 36, {30, -24}, {100, 44});
   store->ndRandomUnlockAllUnlocked = ui::Rect(unlock, "ndRandomUnlockAllUnlocked", ui::kCenter, {0, 0}, {290, 118});
   UIText* all = WhiteLabel(store->ndRandomUnlockAllUnlocked, "lblAllUnlocked", Localization::Get("skin_all_unlocked"),
                            32, {0, 2}, {250, 90});
@@ -136,9 +137,7 @@ Node* BuildSkinView(Node* parent) {
 }
 }  // namespace
 
-void CorvaleSkinComponent::RegisterTemplate() {
-  Resources::RegisterTemplate(GamePath(kViewPath), BuildSkinView);
-}
+void CorvaleSkinComponent::RegisterTemplate() { Resources::RegisterTemplate(GamePath(kViewPath), BuildSkinView); }
 
 CorvaleSkinComponent* CorvaleSkinComponent::CreateAndPop(ItemType type) {
   if (!Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
@@ -362,19 +361,22 @@ void CorvaleSkinComponent::DiamondGetSkinClicked() {
 }
 
 void CorvaleSkinComponent::OnRandomSkinDrawn(SkinConfig* skin) {
-  Delay(kRewardDelay, [this, skin] {
-    const Sprite* picture = Utils::GetSpriteFrame("SkinsUI", skin->image);
-    NodeRef self = node()->Ref();
-    const ItemType type = currentType;
-    GetItemComponent::CreateAndPop(picture, "+" + std::to_string(1), [this, self, skin, type](bool) {
-      if (self) {
-        OnRandomSkinClaimed(skin);
-      } else {
-        // The store went first; the skin shown is still the player's.
-        StoreMan::Instance()->OnRandomSkinOwned(*skin, RewardDraws::GetRandomUnlockDiamonds(type), type);
-      }
-    });
-  }, node());
+  Delay(
+      kRewardDelay,
+      [this, skin] {
+        const Sprite* picture = Utils::GetSpriteFrame("SkinsUI", skin->image);
+        NodeRef self = node()->Ref();
+        const ItemType type = currentType;
+        GetItemComponent::CreateAndPop(picture, "+" + std::to_string(1), [this, self, skin, type](bool) {
+          if (self) {
+            OnRandomSkinClaimed(skin);
+          } else {
+            // The store went first; the skin shown is still the player's.
+            StoreMan::Instance()->OnRandomSkinOwned(*skin, RewardDraws::GetRandomUnlockDiamonds(type), type);
+          }
+        });
+      },
+      node());
 }
 
 void CorvaleSkinComponent::OnRandomSkinClaimed(SkinConfig* skin) {

@@ -57,7 +57,8 @@ void CorvaleSkinItemComponent::Awake() {
 }
 
 void CorvaleSkinItemComponent::OnDestroy() {
-  TTEventDispatcher::Instance()->RemoveEventListener(Constant::UpdateSkin, this, &CorvaleSkinItemComponent::OnUpdateSkin);
+  TTEventDispatcher::Instance()->RemoveEventListener(Constant::UpdateSkin, this,
+                                                     &CorvaleSkinItemComponent::OnUpdateSkin);
 }
 
 void CorvaleSkinItemComponent::InitWith(ItemType type, const SkinConfig* config, int index) {

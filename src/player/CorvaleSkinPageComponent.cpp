@@ -72,10 +72,13 @@ void CorvaleSkinPageComponent::AnimStep() {
   AudioPlayer::Instance()->PlaySound("scatter_1");
   CorvaleSkinItemComponent* cell = cells[rt::Random::Range(0, static_cast<int>(cells.size()))];
   cell->ShowSelect(true);
-  rt::Delay(currentDelayTime, [this, cell] {
-    cell->ShowSelect(false);
-    AnimStep();
-  }, node());
+  rt::Delay(
+      currentDelayTime,
+      [this, cell] {
+        cell->ShowSelect(false);
+        AnimStep();
+      },
+      node());
 }
 
 void CorvaleSkinPageComponent::EndAnim() {

@@ -16,8 +16,8 @@ namespace {
 rt::Node* BuildDiamondsView(rt::Node* parent) {
   using namespace rt;
   const std::string atlas = kUIAtlas;
-  UIButton* button = ui::Button(parent, "OnDiamondsClicked", atlas, "panel_dark", "", ui::kCenter, {0, 0}, {236, 76},
-                                nullptr);
+  UIButton* button =
+      ui::Button(parent, "OnDiamondsClicked", atlas, "panel_dark", "", ui::kCenter, {0, 0}, {236, 76}, nullptr);
   Node* root = button->node();
   root->GetComponent<UIImage>()->color = Color(1, 1, 1, 0.85f);
   auto* display = root->AddComponent<DiamondsComponent>();
@@ -35,9 +35,7 @@ rt::Node* BuildDiamondsView(rt::Node* parent) {
 }
 }  // namespace
 
-void DiamondsComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildDiamondsView);
-}
+void DiamondsComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildDiamondsView); }
 
 DiamondsComponent* DiamondsComponent::Create(rt::Node* parent, rt::Vec2 anchor, rt::Vec2 pos) {
   const std::string path = GamePath(kViewPath);

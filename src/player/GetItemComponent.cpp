@@ -51,9 +51,7 @@ rt::Node* BuildGetItemView(rt::Node* parent) {
 }
 }  // namespace
 
-void GetItemComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildGetItemView);
-}
+void GetItemComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildGetItemView); }
 
 GetItemComponent* GetItemComponent::CreateAndPop(const rt::Sprite* sprite, const std::string& desc,
                                                  std::function<void(bool)> endAction) {

@@ -66,8 +66,7 @@ void ItemCount::OnUseItemClicked() {
 
 void ItemCount::UseItemInScene() {
   const int levelId = CurrentLevelId();
-  if (type == ItemType::HINT)
-    PlayerMan::Instance()->SetItemUse(ItemType::HINT, InChallenge(), levelId, true);
+  if (type == ItemType::HINT) PlayerMan::Instance()->SetItemUse(ItemType::HINT, InChallenge(), levelId, true);
   if (!playingLevelId && type == ItemType::HINT) {
     // Spent outside a level: say where the hint went.
     TipsComponent::CreateAndPop(rt::Localization::Format("item_hint_ready", levelId));

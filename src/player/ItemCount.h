@@ -37,8 +37,7 @@ class ItemCount : public rt::Component {
   // A booster button named `name` carrying the counter for `type`, under parent.
   static ItemCount* Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos);
   // The same as a small pill for a top bar, matching the balance display beside it.
-  static ItemCount* CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
-                               rt::Vec2 pos);
+  static ItemCount* CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos);
 
   // The id of the level being played, set by the game scene while it lives. Unset elsewhere:
   // items then go to the level Play opens.

@@ -77,13 +77,11 @@ void LackDiamondsComponent::OnOkClicked() {
   StoreMan::Instance()->CheckAndShowRewardVideo(kVideoName, [self](bool paid) {
     if (!paid) return;  // the dialog stays open
     const int count = StoreMan::kWatchAdsDiamonds;
-    GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "diamond"), "+" + std::to_string(count),
-                                   [self](bool) {
-                                     PlayerMan::Instance()->AddDiamonds(StoreMan::kWatchAdsDiamonds, kVideoName, "", 0,
-                                                                        true);
-                                     if (rt::Node* view = self.Get())
-                                       if (auto* dlg = view->GetComponent<LackDiamondsComponent>()) dlg->Close();
-                                   });
+    GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "diamond"), "+" + std::to_string(count), [self](bool) {
+      PlayerMan::Instance()->AddDiamonds(StoreMan::kWatchAdsDiamonds, kVideoName, "", 0, true);
+      if (rt::Node* view = self.Get())
+        if (auto* dlg = view->GetComponent<LackDiamondsComponent>()) dlg->Close();
+    });
   });
 }
 

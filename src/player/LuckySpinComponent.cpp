@@ -22,13 +22,14 @@ rt::Node* BuildSlotView(rt::Node* parent) {
   auto* spin = root->AddComponent<LuckySpinComponent>();
 
   Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {580, 470})->node();
-  UIText* title = ui::Text(panel, "lblTitle", Localization::Get("lucky_spin_title"), 52, kInk, ui::kTop, {0, -70},
-                           {480, 70});
+  UIText* title =
+      ui::Text(panel, "lblTitle", Localization::Get("lucky_spin_title"), 52, kInk, ui::kTop, {0, -70}, {480, 70});
   title->bold = true;
 
   Node* window = ui::Sliced(panel, "ndSlot", ui, "panel_dark", ui::kCenter, {0, -10}, {420, 190})->node();
   for (float side : {-1.0f, 1.0f}) {
-    UIImage* gem = ui::Image(window, side < 0 ? "left" : "right", ui, "diamond", ui::kCenter, {side * 160, 0}, {64, 64});
+    UIImage* gem =
+        ui::Image(window, side < 0 ? "left" : "right", ui, "diamond", ui::kCenter, {side * 160, 0}, {64, 64});
     gem->preserveAspect = true;
     gem->raycastTarget = false;
   }
@@ -47,7 +48,7 @@ rt::Node* BuildSlotView(rt::Node* parent) {
 void LuckySpinComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(kViewPath, BuildSlotView); }
 
 LuckySpinComponent* LuckySpinComponent::CreateAndPop(int multi, std::array<int, 2> range,
-                                                    std::function<void()> endCallback) {
+                                                     std::function<void()> endCallback) {
   if (!rt::Resources::HasTemplate(kViewPath)) RegisterTemplate();
   rt::Node* view = rt::Resources::Instantiate(kViewPath, nullptr);
   auto* spin = view ? view->GetComponent<LuckySpinComponent>() : nullptr;
@@ -78,10 +79,12 @@ void LuckySpinComponent::Step() {
   AudioPlayer::Instance()->PlaySound("scatter_1");
   if (previous >= 2) {
     if (lblMulti) lblMulti->text = "X" + std::to_string(rt::Random::Range(range[0], range[1] + 1));
-    rt::Delay(kStepSeconds, [this] { Step(); }, node());
+    rt::Delay(
+        kStepSeconds, [this] { Step(); }, node());
   } else {
     if (lblMulti) lblMulti->text = "X" + std::to_string(multiNum);
-    rt::Delay(kHoldSeconds, [this] { Finish(); }, node());
+    rt::Delay(
+        kHoldSeconds, [this] { Finish(); }, node());
   }
 }
 

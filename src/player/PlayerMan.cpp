@@ -27,8 +27,8 @@ constexpr int64_t kUnlimitedEnergyTimeInSecs = 30000;
 // Counters never wrap around.
 int32_t AddClamped(int32_t a, int64_t b) {
   int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int ItemUseKey(bool isChallenge, int levelId) {
@@ -58,9 +58,13 @@ std::map<ItemType, int32_t> NewItemMap() { return {{ItemType::HINT, 1}, {ItemTyp
 std::map<ItemType, PlayerInfo::IntBoolMap> NewAllSkinMap() {
   return {{ItemType::SKIN, {{1, true}}}, {ItemType::EGG_SKIN, {{1, true}}}, {ItemType::WALL_SKIN, {{1, true}}}};
 }
-std::map<ItemType, int32_t> NewCurrentSkinMap() { return {{ItemType::SKIN, 1}, {ItemType::EGG_SKIN, 1}, {ItemType::WALL_SKIN, 1}}; }
+std::map<ItemType, int32_t> NewCurrentSkinMap() {
+  return {{ItemType::SKIN, 1}, {ItemType::EGG_SKIN, 1}, {ItemType::WALL_SKIN, 1}};
+}
 // The hint of level 1 is free.
-std::map<ItemType, PlayerInfo::IntBoolMap> NewItemUseDict() { return {{ItemType::HINT, {{1, true}}}, {ItemType::STEP_BACK, {}}}; }
+std::map<ItemType, PlayerInfo::IntBoolMap> NewItemUseDict() {
+  return {{ItemType::HINT, {{1, true}}}, {ItemType::STEP_BACK, {}}};
+}
 
 // A short vibration goes with the sound where the audio layer offers one.
 template <typename A>
@@ -104,7 +108,8 @@ void PlayerMan::FixPlayer(PlayerInfo& info) {
   if (!info.itemUseDict) info.itemUseDict = NewItemUseDict();
   if (!info.allSkinMap) info.allSkinMap = NewAllSkinMap();
   if (!info.currentSkinMap) info.currentSkinMap = NewCurrentSkinMap();
-  for (ItemType kind : {ItemType::SKIN, ItemType::EGG_SKIN, ItemType::WALL_SKIN}) info.currentSkinMap->try_emplace(kind, 1);
+  for (ItemType kind : {ItemType::SKIN, ItemType::EGG_SKIN, ItemType::WALL_SKIN})
+    info.currentSkinMap->try_emplace(kind, 1);
 
   // Fields that came with later versions of the record.
   info.itemMap->try_emplace(ItemType::STEP_BACK, kNewPlayerStepBacks);
@@ -164,8 +169,7 @@ void PlayerMan::InitData() {
   }
 
   PlayerInfo::ParseResult parsed = PlayerInfo::FromJson(text);
-  if (!parsed.info)
-    return startOver("(" + std::to_string(text.size()) + " bytes) is not readable: " + parsed.error);
+  if (!parsed.info) return startOver("(" + std::to_string(text.size()) + " bytes) is not readable: " + parsed.error);
   for (const std::string& problem : parsed.problems) rt::LogWarn("PlayerMan: stored record: " + problem);
   player = std::move(*parsed.info);
 
@@ -234,10 +238,13 @@ void PlayerMan::OnWriteRefused() {
 
 void PlayerMan::RetryLater() {
   if (retryTimer_ && rt::Engine::Get().scheduler().IsPending(retryTimer_)) return;
-  retryTimer_ = rt::Delay(kRetrySeconds, [this] {
-    retryTimer_ = 0;
-    if (unsaved_) FlushToStorage();
-  }, node());
+  retryTimer_ = rt::Delay(
+      kRetrySeconds,
+      [this] {
+        retryTimer_ = 0;
+        if (unsaved_) FlushToStorage();
+      },
+      node());
 }
 
 void PlayerMan::OnDestroy() {
@@ -342,8 +349,8 @@ int PlayerMan::GetDiamonds() const {
   return player.diamonds;
 }
 
-void PlayerMan::AddDiamonds(int diamonds, const std::string& /*reason*/, const std::string& /*buyItemName*/, int /*buyItemCount*/,
-                            bool hasAudio) {
+void PlayerMan::AddDiamonds(int diamonds, const std::string& /*reason*/, const std::string& /*buyItemName*/,
+                            int /*buyItemCount*/, bool hasAudio) {
   Ensure();
   if (diamonds > 0 && hasAudio) {
     AudioPlayer& audio = *AudioPlayer::Instance();
@@ -392,7 +399,8 @@ bool PlayerMan::IsItemUse(ItemType type, bool isChallenge, int levelId) const {
 void PlayerMan::SetItemUse(ItemType type, bool isChallenge, int levelId, bool inUse) {
   Ensure();
   if (!HasItemUseMap(type)) {
-    rt::LogWarn("PlayerMan: SetItemUse for " + ItemTypeName(type) + " ignored; only HINT and STEP_BACK have level flags");
+    rt::LogWarn("PlayerMan: SetItemUse for " + ItemTypeName(type) +
+                " ignored; only HINT and STEP_BACK have level flags");
     return;
   }
   Make(player.itemUseDict)[type][ItemUseKey(isChallenge, levelId)] = inUse;

@@ -4,9 +4,9 @@
 
 #include "config/ConfigMan.h"
 #include "config/SkinConfig.h"
-#include "player/RewardDraws.h"
 #include "player/GetItemComponent.h"
 #include "player/PlayerMan.h"
+#include "player/RewardDraws.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "services/AnalyseManager.h"
@@ -32,9 +32,7 @@ void StoreMan::OnDestroy() {
     AdsManager::Instance()->SetAdListener(nullptr);
 }
 
-void StoreMan::Init() {
-  AdsManager::Instance()->SetAdListener(this);
-}
+void StoreMan::Init() { AdsManager::Instance()->SetAdListener(this); }
 
 void StoreMan::CheckAndShowRewardVideo(const std::string& rewardName, std::function<void(bool)> resultAction) {
   ++rewardVideoRequests;
@@ -42,8 +40,8 @@ void StoreMan::CheckAndShowRewardVideo(const std::string& rewardName, std::funct
   rewardVideoName = rewardName;
 
   if (rewardVideoResult) {
-    rt::LogInfo("StoreMan: rewarded video \"" + rewardName + "\" answered without the ad network: " +
-                (*rewardVideoResult ? "paid out" : "not finished"));
+    rt::LogInfo("StoreMan: rewarded video \"" + rewardName +
+                "\" answered without the ad network: " + (*rewardVideoResult ? "paid out" : "not finished"));
     if (*rewardVideoResult) {
       watchAdsAction = std::move(resultAction);
       Payout();
@@ -75,14 +73,17 @@ void StoreMan::OnInterstitialAdEnd(const std::string&) {}
 
 void StoreMan::OnShowVideoAdEnd() {
   // The network may report the reward just after the close; what has not come by then is lost.
-  rt::Delay(kPayoutDelaySeconds, [this] {
-    if (isRewarded) {
-      isRewarded = false;
-      Payout();
-    } else {
-      FinishWithoutPayout();
-    }
-  }, node());
+  rt::Delay(
+      kPayoutDelaySeconds,
+      [this] {
+        if (isRewarded) {
+          isRewarded = false;
+          Payout();
+        } else {
+          FinishWithoutPayout();
+        }
+      },
+      node());
 }
 
 void StoreMan::FinishWithoutPayout() {
@@ -102,9 +103,8 @@ void StoreMan::Payout() {
     return;
   }
   std::string reason = "reward_video_" + rewardVideoName;
-  GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "carrot"), Plus(kWatchAdsDiamonds), [reason](bool) {
-    PlayerMan::Instance()->AddDiamonds(kWatchAdsDiamonds, reason);
-  });
+  GetItemComponent::CreateAndPop(Utils::GetSpriteFrame("UI", "carrot"), Plus(kWatchAdsDiamonds),
+                                 [reason](bool) { PlayerMan::Instance()->AddDiamonds(kWatchAdsDiamonds, reason); });
 }
 
 void StoreMan::ShowDiamondsDlg(int count, std::function<void()> end) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/ConfigTypes.h"
-#include "services/AdsManager.h"
 #include "runtime/PersistentSingleton.h"
+#include "services/AdsManager.h"
 
 struct SkinConfig;
 

@@ -85,11 +85,8 @@ int Board::AddPiece(const Kind& kind, const BrickPos& cell, bool placed) {
           freeCells[x] &= ~(uint32_t{1} << y);
         }
         break;
-      case WormType::Hole:
-        hole[CellIndex(x, y)] = index;
-        break;
-      default:
-        break;
+      case WormType::Hole: hole[CellIndex(x, y)] = index; break;
+      default: break;
     }
   });
   const int type = static_cast<int>(kind.type);

@@ -34,7 +34,7 @@ enum Pass : int8_t { kFree = 0, kBlocked = 1, kLaneUp = 2, kLaneDown = 3 };
 struct Kind {
   int id = 0;
   WormType type = WormType::None;
-  int width = 1;   // footprint, at least 1
+  int width = 1;  // footprint, at least 1
   int height = 1;
   // Drawing offset in cells; walkers choose targets by the distance between drawn positions.
   double offsetX = 0;
@@ -70,7 +70,7 @@ void ForEachFootprintCell(int x, int y, const Kind& kind, Fn&& fn) {
 struct Piece {
   const Kind* kind = nullptr;
   WormType type = WormType::None;
-  BrickPos cell;  // its anchor cell in the level
+  BrickPos cell;        // its anchor cell in the level
   bool placed = false;  // a stake the player placed
 };
 

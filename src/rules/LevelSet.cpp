@@ -21,7 +21,9 @@ std::string Fixed(double v) {
   return text;
 }
 
-std::string Named(const LevelFigures& f) { return "level " + std::to_string(f.id) + " (" + Fixed(f.Difficulty()) + ")"; }
+std::string Named(const LevelFigures& f) {
+  return "level " + std::to_string(f.id) + " (" + Fixed(f.Difficulty()) + ")";
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ std::vector<std::string> CurveFaults(const std::vector<LevelFigures>& figures, c
   for (int i = 0; i < n; ++i) d[i] = figures[i].Difficulty();
 
   for (int i = rules.peakWindow; i + 3 < n; ++i) {
-    const bool hard = std::all_of(d.begin() + (i - rules.peakWindow), d.begin() + i, [&](double e) { return e < d[i]; });
+    const bool hard =
+        std::all_of(d.begin() + (i - rules.peakWindow), d.begin() + i, [&](double e) { return e < d[i]; });
     if (hard && d[i + 1] > d[i] && d[i + 2] > d[i] && d[i + 3] > d[i])
       faults.push_back("hard " + Named(figures[i]) + " is followed by three harder: " + Named(figures[i + 1]) + ", " +
                        Named(figures[i + 2]) + ", " + Named(figures[i + 3]));
@@ -52,8 +55,8 @@ std::vector<std::string> CurveFaults(const std::vector<LevelFigures>& figures, c
   };
   for (int b = 1; b < blocks; ++b)
     if (mean[b] < mean[b - 1] - rules.blockDip)
-      faults.push_back("mean difficulty falls from " + Fixed(mean[b - 1]) + " (" + span(b - 1) + ") to " + Fixed(mean[b]) +
-                       " (" + span(b) + ")");
+      faults.push_back("mean difficulty falls from " + Fixed(mean[b - 1]) + " (" + span(b - 1) + ") to " +
+                       Fixed(mean[b]) + " (" + span(b) + ")");
   std::vector<double> slack(blocks, 0);
   for (int b = 0; b < blocks; ++b) {
     const int from = b * rules.block, to = b + 1 == blocks ? n : from + rules.block;
@@ -106,7 +109,8 @@ Element Mirror(Element e, int width, int height, int how) {
   return e;
 }
 
-constexpr const char* kHow[] = {"as they stand", "mirrored left to right", "mirrored top to bottom", "turned half round"};
+constexpr const char* kHow[] = {"as they stand", "mirrored left to right", "mirrored top to bottom",
+                                "turned half round"};
 constexpr int kShifts = 4 * kBoardSize - 1;  // shifts from -(2 * 24 - 1) to 2 * 24 - 1
 
 }  // namespace

@@ -16,7 +16,7 @@ struct LevelFigures {
   int64_t nodes = 0;        // runs the solver made to prove the minimum
   int64_t searchNodes = 0;  // runs of the full search of the minimum's depth
   int woodCount = 0;
-  int points = 0;           // stakes of the level's own solution
+  int points = 0;  // stakes of the level's own solution
   bool proven = false;
 
   int slack() const { return woodCount - minimum; }
@@ -47,7 +47,7 @@ std::vector<std::string> CurveFaults(const std::vector<LevelFigures>& figures, c
 struct NearDuplicate {
   int a = 0, b = 0;  // level ids
   int differing = 0;
-  std::string how;   // "as they stand", "mirrored left to right", ...
+  std::string how;  // "as they stand", "mirrored left to right", ...
 };
 std::vector<NearDuplicate> NearDuplicates(const std::vector<LevelConfig>& levels, const KindTable& kinds,
                                           int maxDiff = 2);

@@ -12,11 +12,24 @@ constexpr struct {
   char symbol;
   const char* name;
 } kLegend[] = {
-    {'.', "empty"},         {'S', "sheep"},          {'W', "wolf"},          {'#', "level stake"},
-    {'+', "stake"},         {'G', "grass"},          {'g', "larger grass"},  {'~', "river across"},
-    {'|', "river up and down"},         {'=', "bridge"},         {'H', "bridge"},        {'^', "raft riding up"},
-    {'v', "raft riding down"}, {'r', "raft on no river"}, {'o', "stone"},     {'O', "larger stone"},
-    {'x', "hole"},          {'?', "other kind"},
+    {'.', "empty"},
+    {'S', "sheep"},
+    {'W', "wolf"},
+    {'#', "level stake"},
+    {'+', "stake"},
+    {'G', "grass"},
+    {'g', "larger grass"},
+    {'~', "river across"},
+    {'|', "river up and down"},
+    {'=', "bridge"},
+    {'H', "bridge"},
+    {'^', "raft riding up"},
+    {'v', "raft riding down"},
+    {'r', "raft on no river"},
+    {'o', "stone"},
+    {'O', "larger stone"},
+    {'x', "hole"},
+    {'?', "other kind"},
 };
 
 bool IsRiver(const Board& board, int x, int y) {
@@ -48,11 +61,13 @@ char Symbol(const Board& board, const Piece& piece, int x, int y) {
     case WormType::Hole: return 'x';
     case WormType::River:
       if (piece.kind->width != piece.kind->height) return piece.kind->width > piece.kind->height ? '~' : '|';
-      return !IsRiver(board, x - 1, y) && !IsRiver(board, x + 1, y) && (IsRiver(board, x, y - 1) || IsRiver(board, x, y + 1))
+      return !IsRiver(board, x - 1, y) && !IsRiver(board, x + 1, y) &&
+                     (IsRiver(board, x, y - 1) || IsRiver(board, x, y + 1))
                  ? '|'
                  : '~';
     case WormType::Bridge:
-      return !IsRiver(board, x - 1, y) && !IsRiver(board, x + 1, y) && (IsRiver(board, x, y - 1) || IsRiver(board, x, y + 1))
+      return !IsRiver(board, x - 1, y) && !IsRiver(board, x + 1, y) &&
+                     (IsRiver(board, x, y - 1) || IsRiver(board, x, y + 1))
                  ? 'H'
                  : '=';
     case WormType::Raft: {
@@ -75,8 +90,7 @@ std::vector<std::string> BoardText(const Board& board, const std::vector<BrickPo
     x1 = std::max(x1, x);
     y1 = std::max(y1, y);
   };
-  for (const Piece& piece : board.pieces)
-    ForEachFootprintCell(piece.cell.x, piece.cell.y, *piece.kind, cover);
+  for (const Piece& piece : board.pieces) ForEachFootprintCell(piece.cell.x, piece.cell.y, *piece.kind, cover);
   for (int x = 0; x < kBoardSize; ++x)
     for (int y = 0; y < kBoardSize; ++y) {
       const int p = board.occupant[CellIndex(x, y)];
@@ -118,8 +132,7 @@ std::string BoardTextLegend(const std::vector<std::string>& text) {
   std::string legend;
   for (const auto& entry : kLegend) {
     bool used = false;
-    for (const std::string& line : text)
-      used |= line.find(entry.symbol, 3) != std::string::npos;
+    for (const std::string& line : text) used |= line.find(entry.symbol, 3) != std::string::npos;
     if (!used) continue;
     if (!legend.empty()) legend += ", ";
     legend += entry.symbol;

@@ -158,6 +158,7 @@ PathFinder::Result PathFinder::Search(const PassGrid& grid, Cell src, Cell dst, 
 
 template PathFinder::Result PathFinder::Search<PathFinder::Mode::kPlain>(const PassGrid&, Cell, Cell, int, Cell*);
 template PathFinder::Result PathFinder::Search<PathFinder::Mode::kTrackFail>(const PassGrid&, Cell, Cell, int, Cell*);
-template PathFinder::Result PathFinder::Search<PathFinder::Mode::kStopAtClosest>(const PassGrid&, Cell, Cell, int, Cell*);
+template PathFinder::Result PathFinder::Search<PathFinder::Mode::kStopAtClosest>(const PassGrid&, Cell, Cell, int,
+                                                                                 Cell*);
 
 }  // namespace rules

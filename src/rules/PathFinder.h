@@ -71,7 +71,8 @@ class PathFinder {
   // Searches from src to dst on the grid and writes the path (start first) to `path`, which must
   // hold kCells cells. Without trackFail a failed search gives the start cell alone.
   Result Find(const PassGrid& grid, Cell src, Cell dst, bool trackFail, Cell* path) {
-    return trackFail ? Search<Mode::kTrackFail>(grid, src, dst, 0, path) : Search<Mode::kPlain>(grid, src, dst, 0, path);
+    return trackFail ? Search<Mode::kTrackFail>(grid, src, dst, 0, path)
+                     : Search<Mode::kPlain>(grid, src, dst, 0, path);
   }
   // How near a cell comes on a search from src to dst, for the closest approach: the squared
   // straight-line distance to dst, then that from src; the smaller key is the nearer.
@@ -97,7 +98,9 @@ class PathFinder {
   // After a failed search: whether it reached the cell. A failed search has expanded every cell
   // reachable from its start, so a cell it did not reach cannot be reached from there.
   bool LastSearchFailedFrom(Cell src) const { return lastFailed_ && lastSource_ == src; }
-  bool LastSearchReached(Cell c) const { return tag_[PaddedIndex(c.x, c.y)] == (static_cast<uint32_t>(stamp_) << 16 | kClosed); }
+  bool LastSearchReached(Cell c) const {
+    return tag_[PaddedIndex(c.x, c.y)] == (static_cast<uint32_t>(stamp_) << 16 | kClosed);
+  }
   // After a search, fn(padded index) for every cell it expanded, in expansion order.
   template <typename Fn>
   void ForEachExpanded(Fn&& fn) const {

@@ -99,7 +99,7 @@ void Regions::Flood(Cell c, Columns& cells) const {
   const int x0 = c.x + 1;
   cells[x0] = FillColumn(uint32_t{1} << c.y, free_[x0]);
   constexpr uint32_t kBoard = ((uint32_t{1} << kBoardSize) - 1) << 1;  // columns 1 to kBoardSize
-  uint32_t pending = (uint32_t{5} << (x0 - 1)) & kBoard;  // columns that may grow
+  uint32_t pending = (uint32_t{5} << (x0 - 1)) & kBoard;               // columns that may grow
   auto spread = [&](int x) {
     pending &= ~(uint32_t{1} << x);
     const uint32_t seeds = (cells[x - 1] | cells[x + 1]) & free_[x] & ~cells[x];

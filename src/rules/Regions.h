@@ -21,7 +21,7 @@ class Regions {
     uint32_t version = 0;
     int beyondBegin = 0;  // the cells beyond lanes, in beyond_
     int beyondEnd = 0;
-    PaddedSet cells;      // the region and the cells beyond
+    PaddedSet cells;  // the region and the cells beyond
   };
 
   static constexpr int kUnknown = -1;
@@ -62,17 +62,17 @@ class Regions {
   bool masked_ = false;  // free_ and lanes_ are known for this grid
   bool lanes_ = false;   // the grid has lane cells (rafts only ever close them)
   Columns free_;
-  Columns large_;                            // cells of regions too large for a question
-  std::vector<Columns> cells_;               // per region
+  Columns large_;               // cells of regions too large for a question
+  std::vector<Columns> cells_;  // per region
   // On a grid with lanes, every region's cells beside a cell that is not free: region r's are
   // edge_[edgeBegin_[r], edgeEnd_[r]).
   std::array<Cell, kCells> edge_;
   int edgesUsed_ = 0;
   std::vector<int> edgeBegin_, edgeEnd_;
-  std::vector<uint8_t> open_;                // borders a lane it may enter
-  std::vector<uint8_t> sealed_;              // borders no lane at all
-  std::vector<Reach> reach_;                 // per region
-  std::vector<int16_t> beyond_;              // cells beyond lanes (padded), reach after reach
+  std::vector<uint8_t> open_;    // borders a lane it may enter
+  std::vector<uint8_t> sealed_;  // borders no lane at all
+  std::vector<Reach> reach_;     // per region
+  std::vector<int16_t> beyond_;  // cells beyond lanes (padded), reach after reach
   std::vector<Cell> beyondAt_;
 };
 

@@ -6,7 +6,8 @@
 //   KindTable      the element table (ElementDetailConfig records): type, footprint, drawing offset.
 //   Board          a level laid out: pieces (the level's bricks in file order, then the player's
 //                  stakes in placement order), which piece covers each cell, the pieces per kind,
-//                  the grid a path search sees and the holes. Board::FromLevel(level, kinds). Keep the KindTable alive as long as its boards.
+//                  the grid a path search sees and the holes. Board::FromLevel(level, kinds). Keep the KindTable alive
+//                  as long as its boards.
 //   Stakes.h       placing: CheckStake / PlaceStake (the cell must be on the level and free, then
 //                  the allowance), RemovePlacedStake for undo, StakesWithinAllowance.
 //   LevelValidator ValidateLevel(level, kinds): every fault of a level's data, as clear messages.

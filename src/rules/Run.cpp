@@ -21,7 +21,7 @@ BrickPos ToPos(Cell c) { return BrickPos{c.x, c.y}; }
 struct RunContext::Walker {
   int32_t piece = -1;
   bool wolf = false;
-  bool stop = false;     // stopMoving
+  bool stop = false;  // stopMoving
   bool dropped = false;
   Cell cell;
   double offsetX = 0, offsetY = 0;
@@ -268,7 +268,8 @@ void RunContext::Hammer() {
     // The level's own stakes, then the extra ones; by column, then row, equal cells in board
     // order. Batches of 20 start together, a hit every 0.1 s within each.
     hammered_.clear();
-    for (int p : board_->List(WormType::Wood)) hammered_.push_back({static_cast<int32_t>(p), ToCell(board_->pieces[p].cell), 0});
+    for (int p : board_->List(WormType::Wood))
+      hammered_.push_back({static_cast<int32_t>(p), ToCell(board_->pieces[p].cell), 0});
     hammered_.insert(hammered_.end(), stakes_.begin(), stakes_.end());
     for (int i = 0; i < n; ++i) hammered_[i].order = i;
     std::sort(hammered_.begin(), hammered_.end(), [](const Stake& a, const Stake& b) {
@@ -311,8 +312,10 @@ void RunContext::StartWalks() {
     // Without raft lanes a sheep walks its first path to the end. With no path to grass it fails
     // whatever stakes are added (they only take cells away); with a hole on its path it falls
     // unless a stake changes one of the searches made so far.
-    if (watchLoss_ && !walks_[sheep].searched) LossCertain(CellSet{});
-    else if (watchLoss_ && PathHasHole(sheep)) LossCertain(finder_.expanded());
+    if (watchLoss_ && !walks_[sheep].searched)
+      LossCertain(CellSet{});
+    else if (watchLoss_ && PathHasHole(sheep))
+      LossCertain(finder_.expanded());
   }
   WolfTurns();
 }
@@ -382,14 +385,15 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
   }
   // A failed search from here on this grid reached everything reachable; a cell it did not reach
   // fails too, and without the closest approach there is nothing to walk but the start.
-  if (!trackFail && lastFindVersion_ == gridVersion_ && finder_.LastSearchFailedFrom(src) && !finder_.LastSearchReached(dst)) {
+  if (!trackFail && lastFindVersion_ == gridVersion_ && finder_.LastSearchFailedFrom(src) &&
+      !finder_.LastSearchReached(dst)) {
     ++result_.reused;
     success = false;
     path[0] = src;
     return 1;
   }
-  const uint32_t key = static_cast<uint32_t>(CellIndex(src.x, src.y)) | static_cast<uint32_t>(CellIndex(dst.x, dst.y)) << 10 |
-                       gridVersion_ << 20;
+  const uint32_t key = static_cast<uint32_t>(CellIndex(src.x, src.y)) |
+                       static_cast<uint32_t>(CellIndex(dst.x, dst.y)) << 10 | gridVersion_ << 20;
   uint32_t h = (key * 2654435761u) >> (32 - 11);
   CacheEntry* slot = nullptr;
   for (int probe = 0; probe < 8; ++probe, h = (h + 1) & (kCacheSlots - 1)) {
@@ -432,7 +436,11 @@ int RunContext::SearchOnce(Cell src, Cell dst, bool trackFail, bool& success, Ce
     const size_t cells = keepPath ? static_cast<size_t>(r.length) : 0;
     if (cachePathsUsed_ + cells <= cachePaths_.size()) {
       if (slot->gen != cacheGen_) ++cacheUsed_;
-      *slot = CacheEntry{key, cacheGen_, static_cast<uint32_t>(cachePathsUsed_), static_cast<int16_t>(cells), r.success,
+      *slot = CacheEntry{key,
+                         cacheGen_,
+                         static_cast<uint32_t>(cachePathsUsed_),
+                         static_cast<int16_t>(cells),
+                         r.success,
                          !r.success && trackFail};
       std::memcpy(&cachePaths_[cachePathsUsed_], path, cells * sizeof(Cell));
       cachePathsUsed_ += cells;
@@ -510,7 +518,8 @@ RunContext::Choice RunContext::Choose(int walker, bool grassTargets, Cell* path)
   choice.searched = bestTarget != kNoTarget;
   choice.target = choice.searched ? bestTarget : nearest;
   choice.length = choice.searched ? bestLength : fallbackLength;
-  if (choice.length > 0) std::memcpy(path, choice.searched ? best : fallback, static_cast<size_t>(choice.length) * sizeof(Cell));
+  if (choice.length > 0)
+    std::memcpy(path, choice.searched ? best : fallback, static_cast<size_t>(choice.length) * sizeof(Cell));
   return choice;
 }
 
@@ -775,7 +784,8 @@ void RunContext::FinishHunts() {
     w.next = end.last;
     if (CheckDrop(end.walker, self.cell)) w.dropped = true;
   }
-  std::stable_sort(huntEnds_.begin(), huntEnds_.end(), [](const HuntEnd& a, const HuntEnd& b) { return a.due < b.due; });
+  std::stable_sort(huntEnds_.begin(), huntEnds_.end(),
+                   [](const HuntEnd& a, const HuntEnd& b) { return a.due < b.due; });
   for (const HuntEnd& end : huntEnds_) {
     now_ = result_.settledMicros = end.due;
     EndWalk(end.walker);

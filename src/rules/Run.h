@@ -11,11 +11,11 @@
 namespace rules {
 
 // Game time of the run, in microseconds from the press of Run.
-constexpr int64_t kStepMicros = 100000;      // one step, and every wait of the run
-constexpr int kHammerBatch = 20;             // stakes hammered one after another in a batch
-constexpr int64_t kHammerGapMicros = 100000;  // between two hits of a batch
+constexpr int64_t kStepMicros = 100000;           // one step, and every wait of the run
+constexpr int kHammerBatch = 20;                  // stakes hammered one after another in a batch
+constexpr int64_t kHammerGapMicros = 100000;      // between two hits of a batch
 constexpr int64_t kHammeredAfterMicros = 500000;  // a hit stake shows its hammered picture
-constexpr int64_t kEffectMicros = 1000000;   // hammer, drop animations: removed after
+constexpr int64_t kEffectMicros = 1000000;        // hammer, drop animations: removed after
 
 // What happened, in the order it happened. Pieces are indices into Board::pieces (the level's
 // bricks, then the player's stakes in placement order).
@@ -52,7 +52,7 @@ struct PieceState {
 };
 
 struct Meeting {
-  int32_t wolf = -1;   // pieces
+  int32_t wolf = -1;  // pieces
   int32_t sheep = -1;
   int64_t micros = 0;
 };
@@ -75,7 +75,7 @@ struct RunResult {
   // the path searches expanded) changes no search of this run, and so not its outcome. With
   // stopWhenLost, a lost run's cells a stake must take to change the loss.
   CellSet searched;
-  CellSet walked;  // cells a walker stood on
+  CellSet walked;        // cells a walker stood on
   int64_t searches = 0;  // path searches made
   int64_t reused = 0;    // searches answered from an earlier identical one
 };
@@ -196,9 +196,9 @@ class RunContext {
   std::vector<int32_t> grassPiece_;
   std::vector<Cell> grassCell_;
   std::vector<RaftState> rafts_;
-  std::vector<Walk> walks_;       // one per walker: a walker walks one walk at a time
-  std::vector<Cell> paths_;       // kCells per walker
-  std::vector<Pending> queue_;    // a ring; every wait is one step long, so due times come in order
+  std::vector<Walk> walks_;     // one per walker: a walker walks one walk at a time
+  std::vector<Cell> paths_;     // kCells per walker
+  std::vector<Pending> queue_;  // a ring; every wait is one step long, so due times come in order
   size_t queueHead_ = 0;
   size_t queued_ = 0;
   std::vector<KeyedTarget> keys_;
@@ -209,14 +209,14 @@ class RunContext {
   };
   std::vector<Stake> stakes_;    // the extra ones the board takes, in placement order
   std::vector<Stake> hammered_;  // every stake, in the order they are hit
-  Cell* scratch_[3] = {};      // search buffers: the current, the best, the fallback
+  Cell* scratch_[3] = {};        // search buffers: the current, the best, the fallback
   PassGrid grid_;
   std::array<uint8_t, kCells> raftMap_;
   CellSet extraStakes_;
   int extraCount_ = 0;
   uint32_t gridVersion_ = 0;
-  Regions regions_;  // of the grid's free cells, which stay free for the whole run
-  bool lanes_ = false;  // the grid has raft lanes
+  Regions regions_;                 // of the grid's free cells, which stay free for the whole run
+  bool lanes_ = false;              // the grid has raft lanes
   uint32_t lastFindVersion_ = ~0u;  // the grid version of the path finder's last search
   bool wolfSearchedSheep_ = false;
   bool sheepSearchedGrass_ = true;

@@ -55,8 +55,8 @@ struct Solver::Level {
 struct Solver::Worker {
   uint32_t id = 0;
   RunContext ctx;
-  std::vector<BrickPos> stakes;                // the set being tried, in the order it was built
-  CellSet taken;                               // the same as cells
+  std::vector<BrickPos> stakes;  // the set being tried, in the order it was built
+  CellSet taken;                 // the same as cells
   CellSet barred;
   std::vector<std::vector<int16_t>> branches;  // per depth: the cells to branch on
   std::vector<int16_t> found;                  // branches of the nodes a level's expansion gave it

@@ -75,8 +75,9 @@ std::vector<Section> Collect() {
       if (f.is_regular_file() && (ext == ".svg" || ext == ".png")) files.push_back(f.path());
     }
     if (files.empty()) continue;
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return NaturalLess(a.filename().string(), b.filename().string()); });
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+      return NaturalLess(a.filename().string(), b.filename().string());
+    });
     std::string atlasPath = "Corvale/" + dir;
     const Atlas* atlas = Resources::LoadAtlas(atlasPath);
     Section s;
@@ -133,8 +134,8 @@ class SheetGraphic : public UIGraphic {
     float y = p.margin + p.titleH;
     for (const Section& s : *sections) {
       Box(r, p.margin, y, width - 2 * p.margin, p.headH - 12, Color::Rgb(58, 68, 88));
-      Label(r, s.title, p.margin + 16, y, width - 2 * p.margin - 32, p.headH - 12, 30, Color::Rgb(255, 255, 255),
-            true, UIText::Align::Left);
+      Label(r, s.title, p.margin + 16, y, width - 2 * p.margin - 32, p.headH - 12, 30, Color::Rgb(255, 255, 255), true,
+            UIText::Align::Left);
       y += p.headH;
       for (size_t i = 0; i < s.entries.size(); ++i) {
         int col = static_cast<int>(i) % p.cols, row = static_cast<int>(i) / p.cols;
@@ -159,8 +160,8 @@ class SheetGraphic : public UIGraphic {
     float q = std::max(6.0f, std::round(cell / 12));
     for (int j = 0; j * q < cell; ++j)
       for (int i = 0; i * q < cell; ++i)
-        if ((i + j) % 2) Box(r, x + i * q, y + j * q, std::min(q, cell - i * q), std::min(q, cell - j * q),
-                             Color::Rgb(212, 212, 212));
+        if ((i + j) % 2)
+          Box(r, x + i * q, y + j * q, std::min(q, cell - i * q), std::min(q, cell - j * q), Color::Rgb(212, 212, 212));
     std::string sub = e.note;
     if (e.sprite) {
       const Sprite& sp = *e.sprite;

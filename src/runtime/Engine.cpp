@@ -90,8 +90,7 @@ WindowPlacement StartPlacement(const EngineOptions& o) {
 }
 }  // namespace
 
-Engine::Engine(const EngineOptions& options)
-    : options_(options), tweens_(std::make_unique<TweenManager>()) {
+Engine::Engine(const EngineOptions& options) : options_(options), tweens_(std::make_unique<TweenManager>()) {
   window_ = std::make_unique<Window>(*this, StartPlacement(options_), options_.rememberWindow, options_.displayWidth,
                                      options_.displayHeight);
   const WindowPlacement& p = window_->placement();
@@ -297,14 +296,15 @@ Sequence& Sequence::Then(std::function<void()> fn) {
 }
 
 namespace {
-void RunSteps(std::shared_ptr<std::vector<std::pair<double, std::function<void()>>>> steps, size_t i,
-              NodeRef owner, bool hasOwner) {
+void RunSteps(std::shared_ptr<std::vector<std::pair<double, std::function<void()>>>> steps, size_t i, NodeRef owner,
+              bool hasOwner) {
   while (i < steps->size()) {
     auto& [wait, fn] = (*steps)[i];
     if (wait > 0) {
       Node* o = hasOwner ? owner.Get() : nullptr;
       if (hasOwner && !o) return;
-      Delay(wait, [steps, i, owner, hasOwner] { RunSteps(steps, i + 1, owner, hasOwner); }, o);
+      Delay(
+          wait, [steps, i, owner, hasOwner] { RunSteps(steps, i + 1, owner, hasOwner); }, o);
       return;
     }
     if (hasOwner && !owner.Get()) return;

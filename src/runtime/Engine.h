@@ -108,9 +108,7 @@ class Engine {
   int WindowWidth() const { return windowW_; }
   int WindowHeight() const { return windowH_; }
   const PixelRect& view() const { return view_; }
-  Vec2 WindowToScreen(Vec2 windowPixels) const {
-    return {windowPixels.x - view_.x, windowPixels.y - view_.y};
-  }
+  Vec2 WindowToScreen(Vec2 windowPixels) const { return {windowPixels.x - view_.x, windowPixels.y - view_.y}; }
   // The window's (or frame's) size in pixels changed.
   void SetScreenSize(int w, int h);
   // What fills the window beside the game's screen.

@@ -58,7 +58,8 @@ bool Fonts::Check() {
     LogError("the font DejaVu Sans is not installed; install the package fonts-dejavu-core");
     return false;
   }
-  if (f.cjk.empty()) LogWarn("the CJK font WenQuanYi Micro Hei is missing (package fonts-wqy-microhei); Chinese text will not show");
+  if (f.cjk.empty())
+    LogWarn("the CJK font WenQuanYi Micro Hei is missing (package fonts-wqy-microhei); Chinese text will not show");
   return true;
 }
 

@@ -13,7 +13,6 @@
 #include "CorvaleVersion.h"
 #include "runtime/Log.h"
 
-
 namespace rt {
 namespace {
 

@@ -45,7 +45,6 @@ bool Input::GetKeyUp(Key key) const {
   return false;
 }
 
-
 std::optional<KeyPress> KeyPress::FromName(const std::string& name) {
   KeyPress k;
   std::string rest = name;

@@ -67,10 +67,10 @@ class Input {
   struct Raw {
     int fingerId;
     Vec2 pos;
-    bool down;       // finger is on the screen
-    bool began;      // touched down since the last frame
-    bool moved;      // moved since the last frame
-    bool ended;      // lifted since the last frame
+    bool down;   // finger is on the screen
+    bool began;  // touched down since the last frame
+    bool moved;  // moved since the last frame
+    bool ended;  // lifted since the last frame
     bool cancelled;
   };
   std::vector<Raw> raws_;

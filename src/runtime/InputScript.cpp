@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -75,8 +75,9 @@ UIInputField* FindField(const std::string& name) {
 
 size_t Outstanding() { return Http::PendingCount() + Background::PendingCount(); }
 
-const std::set<std::string> kBuiltIn = {"cell", "drag", "click", "buttons", "type", "wait", "wait-http", "shot",
-                                        "key", "wheel", "resize", "move", "window", "expect-scene", "quit"};
+const std::set<std::string> kBuiltIn = {"cell",   "drag",      "click",  "buttons",      "type",
+                                        "wait",   "wait-http", "shot",   "key",          "wheel",
+                                        "resize", "move",      "window", "expect-scene", "quit"};
 
 std::string Cell(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
@@ -221,8 +222,9 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
     } else if (cmd == "wait-http") {
       // Real replies take real time, which a headless wait does not: frames run (with a
       // millisecond's sleep between them) until no request and no background job is open.
-      std::optional<double> s = args.empty() ? std::optional<double>(kDefaultHttpWaitSeconds)
-                                : args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
+      std::optional<double> s = args.empty()       ? std::optional<double>(kDefaultHttpWaitSeconds)
+                                : args.size() == 1 ? Number<double>(args[0])
+                                                   : std::nullopt;
       if (!s || !std::isfinite(*s) || *s < 0 || *s > kMaxHttpWaitSeconds)
         return {2, where + "takes at most a number of seconds from 0 to " +
                        std::to_string(static_cast<int>(kMaxHttpWaitSeconds))};
@@ -269,8 +271,8 @@ InputScript::Result InputScript::Run(const std::vector<std::string>& lines, int6
       auto x = args.size() == 2 ? Number<int>(args[0]) : std::nullopt;
       auto y = args.size() == 2 ? Number<int>(args[1]) : std::nullopt;
       bool sized = cmd == "resize";
-      if (!x || !y || (sized && (*x < Window::kMinSize || *x > Window::kMaxSize || *y < Window::kMinSize ||
-                                 *y > Window::kMaxSize)))
+      if (!x || !y ||
+          (sized && (*x < Window::kMinSize || *x > Window::kMaxSize || *y < Window::kMinSize || *y > Window::kMaxSize)))
         return {2, where + (sized ? "needs a size W H from 64 to 8192" : "needs a place X Y (whole numbers)")};
       if (sized)
         e.window().Resize(*x, *y);

@@ -38,7 +38,8 @@ std::optional<T> JsonAs(const nlohmann::json& v) {
   } else if constexpr (std::is_floating_point_v<T>) {
     if (v.is_number()) {
       double d = v.get<double>();
-      if (d >= -static_cast<double>(std::numeric_limits<T>::max()) && d <= static_cast<double>(std::numeric_limits<T>::max()))
+      if (d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max()))
         return static_cast<T>(d);
     }
   } else if constexpr (std::is_same_v<T, std::string>) {

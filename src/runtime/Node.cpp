@@ -146,7 +146,8 @@ void Node::MarkDestroyed() {
 
 Vec3 Node::WorldScale() const {
   Vec3 s = localScale;
-  for (const Node* p = parent_; p; p = p->parent_) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+  for (const Node* p = parent_; p; p = p->parent_)
+    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
   return s;
 }
 
@@ -183,9 +184,7 @@ Vec3 Node::WorldToLocal(Vec3 world) const {
   return v;
 }
 
-void Node::SetWorldPosition(Vec3 world) {
-  localPosition = parent_ ? parent_->WorldToLocal(world) : world;
-}
+void Node::SetWorldPosition(Vec3 world) { localPosition = parent_ ? parent_->WorldToLocal(world) : world; }
 
 void Node::Visit(const std::function<void(Node&)>& fn) {
   fn(*this);

@@ -5,7 +5,9 @@
 
 namespace rt {
 
-void PixelBox(Renderer& r, float x, float y, float w, float h, Color c) { r.FillRect({x + w / 2, y + h / 2}, {w, h}, c); }
+void PixelBox(Renderer& r, float x, float y, float w, float h, Color c) {
+  r.FillRect({x + w / 2, y + h / 2}, {w, h}, c);
+}
 
 void PixelLabel(Renderer& r, const std::string& text, float x, float y, float w, float h, float px, Color c, bool bold,
                 UIText::Align align) {

@@ -550,7 +550,7 @@ void Renderer::PushCopy(SDL_Texture* tex, const int* src, float x, float y, floa
   DrawCommand c;
   // SDL fills at least one pixel where a copy of less than one draws nothing.
   c.op = caching_ && white_.count(tex) && static_cast<int>(w) >= 1 && static_cast<int>(h) >= 1 ? DrawCommand::Op::Fill
-                                                                                  : DrawCommand::Op::Copy;
+                                                                                               : DrawCommand::Op::Copy;
   c.texture = tex;
   if (src) c.hasSrc = true, c.sx = src[0], c.sy = src[1], c.sw = src[2], c.sh = src[3];
   c.dx = x, c.dy = y, c.dw = w, c.dh = h;
@@ -800,8 +800,8 @@ void Renderer::DrawSliced(const Sprite* sprite, Vec2 center, Vec2 size, float bo
     // then blended as the pieces would have been.
     key_.assign("S");
     key_.append(reinterpret_cast<const char*>(&tex), sizeof tex);
-    for (int v : {sx[1], sx[2], sx[3], sy[1], sy[2], sy[3], dx[1] - dx[0], dx[2] - dx[0], dx[3] - dx[0],
-                  dy[1] - dy[0], dy[2] - dy[0], dy[3] - dy[0]})
+    for (int v : {sx[1], sx[2], sx[3], sy[1], sy[2], sy[3], dx[1] - dx[0], dx[2] - dx[0], dx[3] - dx[0], dy[1] - dy[0],
+                  dy[2] - dy[0], dy[3] - dy[0]})
       key_.append(reinterpret_cast<const char*>(&v), sizeof v);
     const PictureCache::Picture* pic = pictures_.Get(key_, dx[3] - dx[0], dy[3] - dy[0], FormatOf(tex), {}, [&] {
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -937,7 +937,8 @@ void Renderer::DrawTextBox(const UIText& t, const UIFrame& frame, float alpha) {
     float o = std::max(1.0f, t.outlineWidth * scale);
     const uint8_t r = U8(t.outlineColor.r), g = U8(t.outlineColor.g), b = U8(t.outlineColor.b);
     const uint8_t oa = U8(t.outlineColor.a * a);
-    static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    static const float dirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                     {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     const PictureCache::Picture* pic = nullptr;
     int ox[8], oy[8], minX = 0, minY = 0, maxX = 0, maxY = 0;
     // Whole pixels, as SDL places each copy: the copies' offsets from the text's own place.

@@ -115,15 +115,15 @@ class Renderer {
   bool inView_ = false;  // recording the game's part of a wider window
   PixelRect view_;
   bool caching_ = true;
-  bool targets_ = false;  // the renderer draws into textures
+  bool targets_ = false;   // the renderer draws into textures
   bool retained_ = false;  // the target keeps its pixels from one frame to the next
   bool forceDraw_ = true;
   // Counts up whenever a texture goes, so a list naming a freed texture is never taken as current.
   uint64_t generation_ = 0;
-  DrawList list_;                  // the frame being written down
-  DrawList shown_;                 // the last frame drawn
+  DrawList list_;   // the frame being written down
+  DrawList shown_;  // the last frame drawn
   uint64_t shownGeneration_ = ~0ull;
-  bool recordedClip_ = false;      // the clip the list sets last
+  bool recordedClip_ = false;  // the clip the list sets last
   int recordedClipRect_[4] = {0, 0, 0, 0};
   // Pictures of the frame's first commands, deeper ones last; each shows keptList_'s first
   // `commands` commands.

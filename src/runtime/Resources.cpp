@@ -1,9 +1,9 @@
 #include "runtime/Resources.h"
 
-#include <filesystem>
-#include <fstream>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>

@@ -11,7 +11,6 @@ namespace rt {
 
 class Node;
 
-
 // One picture of an atlas. Size is the picture's native size in pixels; pixelsPerUnit maps it to
 // world units on the board. Border (left, bottom, right, top) is for sliced drawing.
 struct Sprite {

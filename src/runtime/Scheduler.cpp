@@ -7,8 +7,7 @@ uint32_t SlotOf(TimerId id) { return static_cast<uint32_t>(id & 0xffffffffu) - 1
 uint32_t UsesOf(TimerId id) { return static_cast<uint32_t>(id >> 32); }
 }  // namespace
 
-TimerId Scheduler::At(int64_t dueMicros, Phase phase, std::function<void()> fn,
-                      std::optional<NodeRef> owner) {
+TimerId Scheduler::At(int64_t dueMicros, Phase phase, std::function<void()> fn, std::optional<NodeRef> owner) {
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();

@@ -19,8 +19,7 @@ using TimerId = uint64_t;
 // does not depend on how time is cut into frames.
 class Scheduler {
  public:
-  TimerId At(int64_t dueMicros, Phase phase, std::function<void()> fn,
-             std::optional<NodeRef> owner = std::nullopt);
+  TimerId At(int64_t dueMicros, Phase phase, std::function<void()> fn, std::optional<NodeRef> owner = std::nullopt);
   void Cancel(TimerId id);
   bool IsPending(TimerId id) const { return Find(id) != nullptr; }
   // Runs every event due at or before target; `now` follows each event's instant.

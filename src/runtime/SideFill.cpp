@@ -16,9 +16,9 @@ void DrawSideFill(Renderer& r, const Engine& e) {
   const SideFill& f = e.sideFill;
   const float scale = UILayout::CanvasScale();
   struct Bar {
-    float x0, x1;  // window pixels
-    float edge;    // the screen's edge the bar starts from
-    float outward; // -1 to the left, +1 to the right
+    float x0, x1;   // window pixels
+    float edge;     // the screen's edge the bar starts from
+    float outward;  // -1 to the left, +1 to the right
   };
   const Bar bars[2] = {{0, static_cast<float>(v.x), static_cast<float>(v.x), -1},
                        {static_cast<float>(v.x + v.w), static_cast<float>(W), static_cast<float>(v.x + v.w), 1}};

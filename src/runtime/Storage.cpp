@@ -103,8 +103,7 @@ OpenResult TryOpen(const fs::path& file, bool inMemory) {
   sqlite3_busy_timeout(g.db, 1000);
 
   std::string mode;
-  if ((rc = QueryText(g.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
-    return Fail(rc, sqlite3_errmsg(g.db));
+  if ((rc = QueryText(g.db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(rc, sqlite3_errmsg(g.db));
   // With WAL, synchronous=NORMAL keeps every committed Set through a kill or crash of the
   // process (the WAL is written before the commit returns) and the file consistent through a
   // power cut, without an fsync on the main thread for each Set. Without WAL, only FULL is safe.

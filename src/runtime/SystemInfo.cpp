@@ -54,7 +54,8 @@ std::pair<std::string, std::string> Locale() {
   // "C" and "POSIX" name no language.
   bool langOk = (lang.size() == 2 || lang.size() == 3) && AllOf(lang, std::isalpha);
   if (!langOk) return {"en", "US"};
-  bool regionOk = (region.size() == 2 && AllOf(region, std::isalpha)) || (region.size() == 3 && AllOf(region, std::isdigit));
+  bool regionOk =
+      (region.size() == 2 && AllOf(region, std::isalpha)) || (region.size() == 3 && AllOf(region, std::isdigit));
   return {lang, regionOk ? region : "US"};
 }
 

@@ -15,16 +15,33 @@ float Evaluate(Ease ease, float t) {
     case Ease::OutQuad: return t * (2 - t);
     case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+    case Ease::OutCubic: {
+      float u = t - 1;
+      return u * u * u + 1;
+    }
     case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1) / 2;
-    case Ease::OutBack: { const float c1 = 1.70158f, c3 = c1 + 1; float u = t - 1; return 1 + c3 * u * u * u + c1 * u * u; }
-    case Ease::InBack: { const float c1 = 1.70158f, c3 = c1 + 1; return c3 * t * t * t - c1 * t * t; }
+    case Ease::OutBack: {
+      const float c1 = 1.70158f, c3 = c1 + 1;
+      float u = t - 1;
+      return 1 + c3 * u * u * u + c1 * u * u;
+    }
+    case Ease::InBack: {
+      const float c1 = 1.70158f, c3 = c1 + 1;
+      return c3 * t * t * t - c1 * t * t;
+    }
     case Ease::OutBounce: {
       const float n1 = 7.5625f, d1 = 2.75f;
       if (t < 1 / d1) return n1 * t * t;
-      if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-      if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
-      t -= 2.625f / d1; return n1 * t * t + 0.984375f;
+      if (t < 2 / d1) {
+        t -= 1.5f / d1;
+        return n1 * t * t + 0.75f;
+      }
+      if (t < 2.5f / d1) {
+        t -= 2.25f / d1;
+        return n1 * t * t + 0.9375f;
+      }
+      t -= 2.625f / d1;
+      return n1 * t * t + 0.984375f;
     }
   }
   return t;
@@ -260,26 +277,34 @@ std::vector<float> V3(Vec3 v) { return {v.x, v.y, v.z}; }
 
 TweenPtr DoMove(Node* node, Vec3 worldTarget, double seconds) {
   auto t = std::make_shared<ValueTween>([node] { return V3(node->WorldPosition()); },
-                                        [node](const std::vector<float>& v) { node->SetWorldPosition({v[0], v[1], v[2]}); },
+                                        [node](const std::vector<float>& v) {
+                                          node->SetWorldPosition({v[0], v[1], v[2]});
+                                        },
                                         V3(worldTarget), SecondsToMicros(seconds));
   return Start(t, node);
 }
 
 TweenPtr DoLocalMove(Node* node, Vec3 localTarget, double seconds) {
   auto t = std::make_shared<ValueTween>([node] { return V3(node->localPosition); },
-                                        [node](const std::vector<float>& v) { node->localPosition = {v[0], v[1], v[2]}; },
+                                        [node](const std::vector<float>& v) {
+                                          node->localPosition = {v[0], v[1], v[2]};
+                                        },
                                         V3(localTarget), SecondsToMicros(seconds));
   return Start(t, node);
 }
 
 TweenPtr DoScale(Node* node, Vec3 target, double seconds) {
   auto t = std::make_shared<ValueTween>([node] { return V3(node->localScale); },
-                                        [node](const std::vector<float>& v) { node->localScale = {v[0], v[1], v[2]}; },
+                                        [node](const std::vector<float>& v) {
+                                          node->localScale = {v[0], v[1], v[2]};
+                                        },
                                         V3(target), SecondsToMicros(seconds));
   return Start(t, node);
 }
 
-TweenPtr DoScale(Node* node, float target, double seconds) { return DoScale(node, Vec3{target, target, target}, seconds); }
+TweenPtr DoScale(Node* node, float target, double seconds) {
+  return DoScale(node, Vec3{target, target, target}, seconds);
+}
 
 TweenPtr DoRotate(Node* node, float degrees, double seconds) {
   auto t = std::make_shared<ValueTween>([node] { return std::vector<float>{node->localRotation}; },
@@ -297,8 +322,8 @@ TweenPtr DoFade(Fadeable* target, Node* owner, float alpha, double seconds) {
 
 TweenPtr DoValue(float from, float to, double seconds, std::function<void(float)> setter, Node* owner) {
   auto t = std::make_shared<ValueTween>([from] { return std::vector<float>{from}; },
-                                        [setter](const std::vector<float>& v) { setter(v[0]); },
-                                        std::vector<float>{to}, SecondsToMicros(seconds));
+                                        [setter](const std::vector<float>& v) { setter(v[0]); }, std::vector<float>{to},
+                                        SecondsToMicros(seconds));
   return Start(t, owner);
 }
 

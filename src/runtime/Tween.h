@@ -34,12 +34,26 @@ std::shared_ptr<TweenSequence> MakeSequence(Node* owner);
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
   virtual ~Tween() = default;
-  Tween& SetEase(Ease e) { ease_ = e; return *this; }
+  Tween& SetEase(Ease e) {
+    ease_ = e;
+    return *this;
+  }
   Tween& SetDelay(double seconds);
   // loops: total plays; -1 repeats until killed.
-  Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
-  Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-  Tween& SetOwner(Node* owner) { if (owner) owner_ = owner->Ref(); hasOwner_ = owner != nullptr; return *this; }
+  Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    loops_ = loops;
+    loopType_ = type;
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+  }
+  Tween& SetOwner(Node* owner) {
+    if (owner) owner_ = owner->Ref();
+    hasOwner_ = owner != nullptr;
+    return *this;
+  }
   // Stops the tween; with complete, it first jumps to its end value and runs its completion.
   void Kill(bool complete = false);
   bool IsActive() const { return active_; }

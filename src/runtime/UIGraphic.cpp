@@ -31,9 +31,7 @@ void UIImage::Draw(Renderer& r, const UIDrawContext& ctx) {
   switch (type) {
     case Type::Sliced: r.DrawSliced(sprite, center, size, cs * fs.y, c); break;
     case Type::FilledHorizontal: r.DrawFilled(sprite, center, size, fillAmount, c); break;
-    case Type::Simple:
-      r.DrawSprite(sprite, center, size, ctx.frame.toCanvas.RotationDegrees(), false, false, c);
-      break;
+    case Type::Simple: r.DrawSprite(sprite, center, size, ctx.frame.toCanvas.RotationDegrees(), false, false, c); break;
   }
 }
 

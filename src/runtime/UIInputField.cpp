@@ -82,8 +82,7 @@ UIInputField* UIInputField::focused() {
 bool UIInputField::Accepts(const std::string& current, uint32_t cp) const {
   if (cp < 0x20 || cp == 0x7F) return false;
   if (characterLimit > 0 && CodePointCount(current) >= characterLimit) return false;
-  if (contentType == ContentType::IntegerNumber)
-    return (cp >= '0' && cp <= '9') || (cp == '-' && current.empty());
+  if (contentType == ContentType::IntegerNumber) return (cp >= '0' && cp <= '9') || (cp == '-' && current.empty());
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "runtime/Input.h"
 #include <functional>
 #include <string>
+#include "runtime/Input.h"
 
 #include "runtime/Component.h"
 #include "runtime/Math.h"

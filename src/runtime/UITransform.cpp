@@ -9,8 +9,8 @@
 namespace rt {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
-          a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
+  return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+          c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {

@@ -31,7 +31,11 @@ class RectTransform : public Component {
   void SetSize(float w, float h) { sizeDelta = {w, h}; }
   // Anchors both at one point of the parent, e.g. (0.5, 1) for the top middle.
   void SetAnchor(Vec2 a) { anchorMin = anchorMax = a; }
-  void Stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; }
+  void Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+  }
 };
 
 // Root of a UI tree: 720 x 1280 scaled to the screen, growing along the longer side.

@@ -115,7 +115,8 @@ void Window::Moved(int x, int y) {
 
 bool Window::Normal() const {
   // Full screen or maximised, the size and place are the system's; the player's wait underneath.
-  return !placement_.fullscreen && !(sdl_ && (SDL_GetWindowFlags(sdl_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)));
+  return !placement_.fullscreen &&
+         !(sdl_ && (SDL_GetWindowFlags(sdl_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)));
 }
 
 void Window::Changed() {

@@ -8,8 +8,8 @@
 #include "services/AnalyseManager.h"
 #include "services/AppConstant.h"
 #include "services/MediationManager.h"
-#include "services/Utils.h"
 #include "services/RunningGame.h"
+#include "services/Utils.h"
 
 namespace {
 constexpr AdsPlace kPlaces[] = {AdsPlace::Pass, AdsPlace::Home, AdsPlace::BackGround, AdsPlace::Refresh};
@@ -17,15 +17,15 @@ constexpr AdsPlace kPlaces[] = {AdsPlace::Pass, AdsPlace::Home, AdsPlace::BackGr
 // The system language by name, as analytics lists it ("English", "German", ...).
 std::string LanguageName(const std::string& code) {
   static const std::map<std::string, std::string> names = {
-      {"af", "Afrikaans"}, {"ar", "Arabic"},    {"be", "Belarusian"}, {"bg", "Bulgarian"},  {"ca", "Catalan"},
-      {"cs", "Czech"},     {"da", "Danish"},    {"de", "German"},     {"el", "Greek"},      {"en", "English"},
-      {"es", "Spanish"},   {"et", "Estonian"},  {"eu", "Basque"},     {"fa", "Persian"},    {"fi", "Finnish"},
-      {"fo", "Faroese"},   {"fr", "French"},    {"he", "Hebrew"},     {"hi", "Hindi"},      {"hu", "Hungarian"},
-      {"id", "Indonesian"}, {"is", "Icelandic"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
-      {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"ms", "Malay"},     {"nb", "Norwegian"},  {"nl", "Dutch"},
-      {"no", "Norwegian"}, {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-      {"sk", "Slovak"},    {"sl", "Slovenian"}, {"sr", "SerboCroatian"}, {"sv", "Swedish"}, {"th", "Thai"},
-      {"tr", "Turkish"},   {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"zh", "Chinese"}};
+      {"af", "Afrikaans"},  {"ar", "Arabic"},    {"be", "Belarusian"},    {"bg", "Bulgarian"}, {"ca", "Catalan"},
+      {"cs", "Czech"},      {"da", "Danish"},    {"de", "German"},        {"el", "Greek"},     {"en", "English"},
+      {"es", "Spanish"},    {"et", "Estonian"},  {"eu", "Basque"},        {"fa", "Persian"},   {"fi", "Finnish"},
+      {"fo", "Faroese"},    {"fr", "French"},    {"he", "Hebrew"},        {"hi", "Hindi"},     {"hu", "Hungarian"},
+      {"id", "Indonesian"}, {"is", "Icelandic"}, {"it", "Italian"},       {"ja", "Japanese"},  {"ko", "Korean"},
+      {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"ms", "Malay"},         {"nb", "Norwegian"}, {"nl", "Dutch"},
+      {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},
+      {"sk", "Slovak"},     {"sl", "Slovenian"}, {"sr", "SerboCroatian"}, {"sv", "Swedish"},   {"th", "Thai"},
+      {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"},    {"zh", "Chinese"}};
   auto it = names.find(code);
   return it == names.end() ? "Unknown" : it->second;
 }
@@ -88,7 +88,9 @@ void AdsManager::RemoveBannerAd(const std::string&) { MediationManager::Instance
 
 // Interstitials.
 
-bool AdsManager::IsInterstitialAdReady(const std::string&) { return MediationManager::Instance()->IsInterstitialReady(); }
+bool AdsManager::IsInterstitialAdReady(const std::string&) {
+  return MediationManager::Instance()->IsInterstitialReady();
+}
 
 bool AdsManager::CanShowInterstitial(AdsPlace) { return PlayerLevel() >= interstitialAdsLimitLevel; }
 
@@ -118,10 +120,11 @@ bool AdsManager::ShowInterstitial(AdsPlace place, std::function<void()> endCallb
 
   MediationManager* mm = MediationManager::Instance();
   if (!mm->IsInterstitialReady()) {
-    AnalyseManager::Instance()->TrackEvent("WatchISNotPrepared", {{"name", GetAdsPlaceName(place)},
-                                                                  {"region", rt::SystemInfo::Region()},
-                                                                  {"language", LanguageName(rt::SystemInfo::Language())},
-                                                                  {"model", rt::SystemInfo::DeviceModel()}});
+    AnalyseManager::Instance()->TrackEvent("WatchISNotPrepared",
+                                           {{"name", GetAdsPlaceName(place)},
+                                            {"region", rt::SystemInfo::Region()},
+                                            {"language", LanguageName(rt::SystemInfo::Language())},
+                                            {"model", rt::SystemInfo::DeviceModel()}});
     rt::LogInfo("AdsManager showInterstitial place:" + name + ", ad not ready");
     return false;
   }

@@ -8,8 +8,7 @@
 
 std::string AppsMan::GetAppPrefix(AppName app) {
   switch (app) {
-    case AppName::Corvale:
-      return "Corvale";
+    case AppName::Corvale: return "Corvale";
   }
   return "Corvale";
 }

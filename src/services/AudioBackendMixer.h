@@ -40,9 +40,9 @@ class MixerAudioBackend : public AudioBackend {
   int channels_ = 0;
   std::map<std::string, AudioClip> clips_;
   std::set<std::string> failed_;
-  std::vector<Mix_Chunk*> chunks_;                    // by clip id
+  std::vector<Mix_Chunk*> chunks_;                       // by clip id
   std::map<std::pair<int, float>, Mix_Chunk*> pitched_;  // by clip id and pitch
-  std::vector<Voice> owner_;                          // voice on each channel
+  std::vector<Voice> owner_;                             // voice on each channel
   std::map<Voice, int> voices_;
   Voice next_ = 1;
 };

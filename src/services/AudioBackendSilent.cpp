@@ -91,8 +91,10 @@ std::vector<SilentAudioBackend::VoiceInfo> SilentAudioBackend::Voices() const {
   for (auto& [voice, v] : voices_) {
     double at = Elapsed(v);
     double length = v.clip->seconds;
-    if (v.loop && length > 0) at = std::fmod(at, length);
-    else if (at > length) at = length;
+    if (v.loop && length > 0)
+      at = std::fmod(at, length);
+    else if (at > length)
+      at = length;
     out.push_back({voice, v.clip->file, v.loop, v.pitch, v.volume, v.pausedAt >= 0, Sounding(v), at});
   }
   return out;

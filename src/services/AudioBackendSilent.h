@@ -42,7 +42,7 @@ class SilentAudioBackend : public AudioBackend {
     bool loop = false;
     float pitch = 1;
     float volume = 1;
-    int64_t started = 0;   // game time, µs
+    int64_t started = 0;    // game time, µs
     int64_t pausedAt = -1;  // game time of the pause, -1 when running
     int64_t pausedFor = 0;  // µs spent paused so far
   };

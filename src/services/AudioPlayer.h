@@ -6,8 +6,8 @@
 
 #include "runtime/Component.h"
 #include "runtime/Node.h"
-#include "services/AudioBackend.h"
 #include "runtime/PersistentSingleton.h"
+#include "services/AudioBackend.h"
 
 // Plays one clip on a node, always 2D. Stops when its node is destroyed.
 class AudioSource : public rt::Component {

@@ -6,8 +6,8 @@
 #include "runtime/Resources.h"
 #include "runtime/UIBuild.h"
 #include "services/AppConstant.h"
-#include "services/ShareManager.h"
 #include "services/RunningGame.h"
+#include "services/ShareManager.h"
 
 namespace {
 constexpr rt::Color kInk = rt::Color::Rgb(58, 45, 42);
@@ -20,8 +20,8 @@ rt::Node* BuildRateView(rt::Node* parent) {
   auto* rate = root->AddComponent<CorvaleRateComponent>();
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lbTitle", Localization::Get("rate_title"), 50, kInk, ui::kTop, {0, -66},
-                           {kPanelW - 170, 76});
+  UIText* title =
+      ui::Text(panel, "lbTitle", Localization::Get("rate_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 170, 76});
   title->bold = true;
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -116}, {kPanelW - 80, 3})->raycastTarget = false;
 
@@ -30,12 +30,12 @@ rt::Node* BuildRateView(rt::Node* parent) {
     ui::Image(stars, "star" + std::to_string(i + 1), atlas, "icon_star", ui::kCenter, {(i - 2) * 96.0f, 0}, {88, 88})
         ->raycastTarget = false;
 
-  UIText* info = ui::Text(panel, "lbInfo", Localization::Get("rate_info"), 36, kInk, ui::kCenter, {0, -44},
-                          {kPanelW - 90, 150});
+  UIText* info =
+      ui::Text(panel, "lbInfo", Localization::Get("rate_info"), 36, kInk, ui::kCenter, {0, -44}, {kPanelW - 90, 150});
   info->wrap = true;
 
-  ui::Button(panel, "OnFiveStarClicked", atlas, "btn_green", Localization::Get("rate_five_star"), ui::kBottom,
-             {0, 100}, {380, 104}, [rate] { rate->OnFiveStarClicked(); });
+  ui::Button(panel, "OnFiveStarClicked", atlas, "btn_green", Localization::Get("rate_five_star"), ui::kBottom, {0, 100},
+             {380, 104}, [rate] { rate->OnFiveStarClicked(); });
   ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                  [rate] { rate->OnCloseClicked(); });
 
@@ -45,9 +45,7 @@ rt::Node* BuildRateView(rt::Node* parent) {
 }
 }  // namespace
 
-void CorvaleRateComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildRateView);
-}
+void CorvaleRateComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildRateView); }
 
 CorvaleRateComponent* CorvaleRateComponent::CreateAndPop() {
   if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();

@@ -41,8 +41,8 @@ Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& lab
     ui::Image(holder, "icon", atlas, iconSprite, ui::kLeft, {54, 0}, {72, 72})->raycastTarget = false;
     UIImage* pillImage = ui::Sliced(holder, "pill", atlas, pill, ui::kRight, {-86, 0}, {148, 72});
     pillImage->raycastTarget = false;
-    UIText* stateText = ui::Text(pillImage->node(), "Text", state, 32, Color::Rgb(255, 255, 255), ui::kCenter,
-                                 {0, 3}, {128, 56});
+    UIText* stateText =
+        ui::Text(pillImage->node(), "Text", state, 32, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {128, 56});
     stateText->bold = true;
     stateText->outlineColor = Color::Rgb(0, 0, 0, 90);
     stateText->outlineWidth = 2;
@@ -61,22 +61,22 @@ rt::Node* BuildSettingView(rt::Node* parent) {
   auto* setting = root->AddComponent<CorvaleSettingComponent>();
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lbTitle", Localization::Get("setting_title"), 50, kInk, ui::kTop, {0, -66},
-                           {kPanelW - 170, 76});
+  UIText* title =
+      ui::Text(panel, "lbTitle", Localization::Get("setting_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 170, 76});
   title->bold = true;
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -116}, {kPanelW - 80, 3})->raycastTarget = false;
 
-  Row audio = SwitchRow(panel, "OnAudioClicked", Localization::Get("setting_sound"), "icon_sound",
-                        "icon_sound_off", -196, [setting] { setting->OnAudioClicked(); });
-  Row music = SwitchRow(panel, "OnMusicClicked", Localization::Get("setting_music"), "icon_music",
-                        "icon_music_off", -328, [setting] { setting->OnMusicClicked(); });
+  Row audio = SwitchRow(panel, "OnAudioClicked", Localization::Get("setting_sound"), "icon_sound", "icon_sound_off",
+                        -196, [setting] { setting->OnAudioClicked(); });
+  Row music = SwitchRow(panel, "OnMusicClicked", Localization::Get("setting_music"), "icon_music", "icon_music_off",
+                        -328, [setting] { setting->OnMusicClicked(); });
   Row vibrate = SwitchRow(panel, "OnVibrateClicked", Localization::Get("setting_vibrate"), "icon_vibration",
                           "icon_vibration_off", -460, [setting] { setting->OnVibrateClicked(); });
 
-  ui::Button(panel, "OnContactClicked", atlas, "btn_blue", Localization::Get("setting_contact"), ui::kBottom,
-             {0, 152}, {380, 104}, [setting] { setting->OnContactClicked(); });
-  UIText* version = ui::Text(panel, "lblVersion", "", 30, Color::Rgb(58, 45, 42, 150), ui::kBottom, {0, 58},
-                             {kPanelW - 120, 44});
+  ui::Button(panel, "OnContactClicked", atlas, "btn_blue", Localization::Get("setting_contact"), ui::kBottom, {0, 152},
+             {380, 104}, [setting] { setting->OnContactClicked(); });
+  UIText* version =
+      ui::Text(panel, "lblVersion", "", 30, Color::Rgb(58, 45, 42, 150), ui::kBottom, {0, 58}, {kPanelW - 120, 44});
   ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                  [setting] { setting->OnCloseClicked(); });
 
@@ -175,15 +175,15 @@ std::string CorvaleSettingComponent::FeedbackBody() {
 
 std::string CorvaleSettingComponent::LanguageName(const std::string& code) {
   static const std::map<std::string, std::string> names = {
-      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},  {"ca", "Catalan"},
-      {"cs", "Czech"},     {"da", "Danish"},     {"de", "German"},     {"el", "Greek"},      {"en", "English"},
-      {"es", "Spanish"},   {"et", "Estonian"},   {"eu", "Basque"},     {"fi", "Finnish"},    {"fo", "Faroese"},
-      {"fr", "French"},    {"he", "Hebrew"},     {"hu", "Hungarian"},  {"id", "Indonesian"}, {"is", "Icelandic"},
-      {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lt", "Lithuanian"}, {"lv", "Latvian"},
-      {"nb", "Norwegian"}, {"nl", "Dutch"},      {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},
-      {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sk", "Slovak"},
-      {"sl", "Slovenian"}, {"sr", "SerboCroatian"}, {"sv", "Swedish"}, {"th", "Thai"},       {"tr", "Turkish"},
-      {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"zh", "Chinese"},
+      {"af", "Afrikaans"},  {"ar", "Arabic"},        {"be", "Belarusian"}, {"bg", "Bulgarian"},     {"ca", "Catalan"},
+      {"cs", "Czech"},      {"da", "Danish"},        {"de", "German"},     {"el", "Greek"},         {"en", "English"},
+      {"es", "Spanish"},    {"et", "Estonian"},      {"eu", "Basque"},     {"fi", "Finnish"},       {"fo", "Faroese"},
+      {"fr", "French"},     {"he", "Hebrew"},        {"hu", "Hungarian"},  {"id", "Indonesian"},    {"is", "Icelandic"},
+      {"it", "Italian"},    {"ja", "Japanese"},      {"ko", "Korean"},     {"lt", "Lithuanian"},    {"lv", "Latvian"},
+      {"nb", "Norwegian"},  {"nl", "Dutch"},         {"nn", "Norwegian"},  {"no", "Norwegian"},     {"pl", "Polish"},
+      {"pt", "Portuguese"}, {"ro", "Romanian"},      {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sk", "Slovak"},
+      {"sl", "Slovenian"},  {"sr", "SerboCroatian"}, {"sv", "Swedish"},    {"th", "Thai"},          {"tr", "Turkish"},
+      {"uk", "Ukrainian"},  {"vi", "Vietnamese"},    {"zh", "Chinese"},
   };
   auto it = names.find(code);
   return it == names.end() ? code : it->second;

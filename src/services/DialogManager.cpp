@@ -29,11 +29,9 @@ void DialogManager::Popup(rt::Node* dlg, const std::optional<DialogOptions>& par
   } else if (param->count("withoutAnim")) {
     // shown as it is
   } else if (param->count("darkColor")) {
-    if (auto* img = overLay_.Get() ? overLay_.Get()->GetComponent<rt::UIImage>() : nullptr)
-      img->color = layerDarkColor;
+    if (auto* img = overLay_.Get() ? overLay_.Get()->GetComponent<rt::UIImage>() : nullptr) img->color = layerDarkColor;
   } else if (param->count("blueColor")) {
-    if (auto* img = overLay_.Get() ? overLay_.Get()->GetComponent<rt::UIImage>() : nullptr)
-      img->color = layerBlueColor;
+    if (auto* img = overLay_.Get() ? overLay_.Get()->GetComponent<rt::UIImage>() : nullptr) img->color = layerBlueColor;
   } else {
     ShowDialogAnim(dlg);
   }

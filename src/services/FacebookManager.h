@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "services/FacebookTypes.h"
 #include "runtime/PersistentSingleton.h"
+#include "services/FacebookTypes.h"
 
 // Login and share on the social network through the native side. An answer goes to the callback
 // stored last; callbacks stay stored after use. Without an answer nothing is ever called.

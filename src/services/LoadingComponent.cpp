@@ -17,7 +17,8 @@ rt::Node* BuildLoadingView(rt::Node* parent) {
   spinner->preserveAspect = true;
   spinner->raycastTarget = false;
   Node* spin = spinner->node();
-  DoValue(0, -360, 1.2, [spin](float deg) { spin->localRotation = deg; }, spin)
+  DoValue(
+      0, -360, 1.2, [spin](float deg) { spin->localRotation = deg; }, spin)
       ->SetEase(Ease::Linear)
       .SetLoops(-1, LoopType::Restart);
   UIText* label = ui::Text(box, "lbLoading", Localization::Get("loading_title"), 36, Color::Rgb(255, 255, 255),
@@ -28,9 +29,7 @@ rt::Node* BuildLoadingView(rt::Node* parent) {
 }
 }  // namespace
 
-void LoadingComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildLoadingView);
-}
+void LoadingComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildLoadingView); }
 
 LoadingComponent* LoadingComponent::Create() {
   if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();

@@ -86,9 +86,8 @@ void MediationManager::Subscribe() {
   s.Interstitial.OnAdDisplayedEvent += [this](auto& unit, auto& info) { OnInterstitialDisplayedEvent(unit, info); };
   s.Interstitial.OnAdClickedEvent += [this](auto& unit, auto& info) { OnInterstitialClickedEvent(unit, info); };
   s.Interstitial.OnAdHiddenEvent += [this](auto& unit, auto& info) { OnInterstitialHiddenEvent(unit, info); };
-  s.Interstitial.OnAdDisplayFailedEvent += [this](auto& unit, auto& err, auto& info) {
-    OnInterstitialAdFailedToDisplayEvent(unit, err, info);
-  };
+  s.Interstitial.OnAdDisplayFailedEvent +=
+      [this](auto& unit, auto& err, auto& info) { OnInterstitialAdFailedToDisplayEvent(unit, err, info); };
   s.Interstitial.OnAdRevenuePaidEvent += [this](auto& unit, auto& info) { OnInterstitialRevenuePaidEvent(unit, info); };
 
   s.Rewarded.OnAdLoadedEvent += [this](auto& unit, auto& info) { OnRewardedAdLoadedEvent(unit, info); };
@@ -96,12 +95,10 @@ void MediationManager::Subscribe() {
   s.Rewarded.OnAdDisplayedEvent += [this](auto& unit, auto& info) { OnRewardedAdDisplayedEvent(unit, info); };
   s.Rewarded.OnAdClickedEvent += [this](auto& unit, auto& info) { OnRewardedAdClickedEvent(unit, info); };
   s.Rewarded.OnAdHiddenEvent += [this](auto& unit, auto& info) { OnRewardedAdHiddenEvent(unit, info); };
-  s.Rewarded.OnAdReceivedRewardEvent += [this](auto& unit, auto& reward, auto& info) {
-    OnRewardedAdReceivedRewardEvent(unit, reward, info);
-  };
-  s.Rewarded.OnAdDisplayFailedEvent += [this](auto& unit, auto& err, auto& info) {
-    OnRewardedAdFailedToDisplayEvent(unit, err, info);
-  };
+  s.Rewarded.OnAdReceivedRewardEvent +=
+      [this](auto& unit, auto& reward, auto& info) { OnRewardedAdReceivedRewardEvent(unit, reward, info); };
+  s.Rewarded.OnAdDisplayFailedEvent +=
+      [this](auto& unit, auto& err, auto& info) { OnRewardedAdFailedToDisplayEvent(unit, err, info); };
   s.Rewarded.OnAdRevenuePaidEvent += [this](auto& unit, auto& info) { OnRewardedAdRevenuePaidEvent(unit, info); };
 
   s.Banner.OnAdLoadedEvent += [this](auto& unit, auto& info) { OnBannerAdLoadedEvent(unit, info); };
@@ -138,7 +135,8 @@ void MediationManager::Init(const std::string& bannerId, const std::string& inte
 void MediationManager::OnSdkInitializedEvent(const platform::SdkConfiguration&) {
   if (!sdk().IsInitialized()) {
     Log("Init Sdk Wait");
-    rt::Delay(20, [this] { sdk().InitializeSdk(); }, node());
+    rt::Delay(
+        20, [this] { sdk().InitializeSdk(); }, node());
     return;
   }
   LoadInterstitial();
@@ -178,7 +176,8 @@ void MediationManager::OnInterstitialLoadedEvent(const std::string& adUnitId, co
 void MediationManager::OnInterstitialLoadFailedEvent(const std::string& adUnitId, const platform::AdError&) {
   if (adUnitId != interstitialAdsId) return;
   ++_interstitialRetryAttempt;
-  rt::Delay(RetryDelaySeconds(_interstitialRetryAttempt), [this] { LoadInterstitial(); }, node());
+  rt::Delay(
+      RetryDelaySeconds(_interstitialRetryAttempt), [this] { LoadInterstitial(); }, node());
   SendAdEvent(AdAction::FailedShow, AdFormat::Interstitial, sdk().ShortName(), "default");
 }
 
@@ -250,7 +249,8 @@ void MediationManager::OnRewardedAdLoadedEvent(const std::string& adUnitId, cons
 void MediationManager::OnRewardedAdLoadFailedEvent(const std::string& adUnitId, const platform::AdError&) {
   if (adUnitId != rewardedAdsId) return;
   ++_rewardedRetryAttempt;
-  rt::Delay(RetryDelaySeconds(_rewardedRetryAttempt), [this] { LoadRewardedVideo(); }, node());
+  rt::Delay(
+      RetryDelaySeconds(_rewardedRetryAttempt), [this] { LoadRewardedVideo(); }, node());
   SendAdEvent(AdAction::FailedShow, AdFormat::Rewarded, sdk().ShortName(), "Default");
 }
 

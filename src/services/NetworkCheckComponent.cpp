@@ -18,15 +18,15 @@ rt::Node* BuildNetworkView(rt::Node* parent) {
   auto* notice = root->AddComponent<NetworkCheckComponent>();
 
   Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lbTitle", Localization::Get("network_title"), 50, kInk, ui::kTop, {0, -66},
-                           {kPanelW - 120, 76});
+  UIText* title =
+      ui::Text(panel, "lbTitle", Localization::Get("network_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 120, 76});
   title->bold = true;
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -116}, {kPanelW - 80, 3})->raycastTarget = false;
-  UIText* info = ui::Text(panel, "lbInfo", Localization::Get("network_info"), 36, kInk, ui::kCenter, {0, 14},
-                          {kPanelW - 90, 200});
+  UIText* info =
+      ui::Text(panel, "lbInfo", Localization::Get("network_info"), 36, kInk, ui::kCenter, {0, 14}, {kPanelW - 90, 200});
   info->wrap = true;
-  ui::Button(panel, "OnOkClicked", atlas, "btn_green", Localization::Get("ok_title"), ui::kBottom, {0, 96},
-             {280, 96}, [notice] { notice->OnOkClicked(); });
+  ui::Button(panel, "OnOkClicked", atlas, "btn_green", Localization::Get("ok_title"), ui::kBottom, {0, 96}, {280, 96},
+             [notice] { notice->OnOkClicked(); });
 
   notice->lbTitle = title;
   notice->lbInfo = info;
@@ -52,9 +52,7 @@ NetworkCheckComponent* NetworkCheckComponent::PopIfOffline(bool& shown) {
   return CreateAndPop();
 }
 
-bool NetworkCheckComponent::IsReachable() {
-  return isReachable ? isReachable() : rt::SystemInfo::IsNetworkReachable();
-}
+bool NetworkCheckComponent::IsReachable() { return isReachable ? isReachable() : rt::SystemInfo::IsNetworkReachable(); }
 
 void NetworkCheckComponent::Update(float) {
   if (node()->destroyed() || !IsReachable()) return;

@@ -19,10 +19,9 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
   Node* root = ui::Fill(parent, "NoticeView");
   auto* notice = root->AddComponent<NoticeComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0},
-                           {kPanelW, kPanelH})->node();
-  UIText* title = ui::Text(panel, "lbTitle", Localization::Get("notice_title"), 50, kInk, ui::kTop, {0, -62},
-                           {kPanelW - 160, 70});
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  UIText* title =
+      ui::Text(panel, "lbTitle", Localization::Get("notice_title"), 50, kInk, ui::kTop, {0, -62}, {kPanelW - 160, 70});
   title->bold = true;
   ui::Solid(panel, "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -108}, {kPanelW - 80, 3})->raycastTarget = false;
   UIText* info = ui::Text(panel, "lbInfo", "", 38, kInk, ui::kCenter, {0, 24}, {kPanelW - 80, 200});
@@ -54,9 +53,7 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
 }
 }  // namespace
 
-void NoticeComponent::RegisterTemplate() {
-  rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildNoticeView);
-}
+void NoticeComponent::RegisterTemplate() { rt::Resources::RegisterTemplate(GamePath(kViewPath), BuildNoticeView); }
 
 NoticeComponent* NoticeComponent::Create() {
   if (!rt::Resources::HasTemplate(GamePath(kViewPath))) RegisterTemplate();
@@ -86,8 +83,7 @@ NoticeComponent* NoticeComponent::CreateAndPopYesNo(const std::string& info, con
   return notice;
 }
 
-void NoticeComponent::InitWithYes(const std::string& info, const std::string& button,
-                                  std::function<void()> okAction) {
+void NoticeComponent::InitWithYes(const std::string& info, const std::string& button, std::function<void()> okAction) {
   if (ndYesNoParent) ndYesNoParent->SetActive(false);
   if (ndYesParent) ndYesParent->SetActive(true);
   if (lbInfo) lbInfo->text = info;

@@ -20,8 +20,7 @@ PageView::PageView() {
   rect = this;
 }
 
-PageView* PageView::Create(rt::Node* parent, const std::string& name, rt::Vec2 anchor, rt::Vec2 pos,
-                           rt::Vec2 size) {
+PageView* PageView::Create(rt::Node* parent, const std::string& name, rt::Vec2 anchor, rt::Vec2 pos, rt::Vec2 size) {
   rt::Node* view = rt::ui::Rect(parent, name, anchor, pos, size);
   auto* pv = view->AddComponent<PageView>();
   rt::Node* content = rt::ui::Rect(view, "Content", rt::ui::kTopLeft, {0, 0}, size);

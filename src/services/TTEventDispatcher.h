@@ -48,7 +48,8 @@ class TTListenerSelector {
   // Binds a member function taking the payload.
   template <typename T>
   static TTListenerSelector Bind(T* target, void (T::*method)(const std::any&)) {
-    return TTListenerSelector(target, MethodKey(method), [target, method](const std::any& data) { (target->*method)(data); });
+    return TTListenerSelector(target, MethodKey(method),
+                              [target, method](const std::any& data) { (target->*method)(data); });
   }
   // Binds a member function without arguments.
   template <typename T>

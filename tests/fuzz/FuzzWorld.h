@@ -11,7 +11,9 @@ namespace fuzz {
 // without drawing, links that open nothing, the shipped tables loaded. Undone at exit.
 void OpenWorld();
 
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace fuzz

@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzWorld.h"
+#include "app/GameApp.h"
 #include "config/ConfigMan.h"
 #include "runtime/Engine.h"
 #include "runtime/InputScript.h"
 #include "runtime/Paths.h"
 #include "runtime/Storage.h"
-#include "app/GameApp.h"
 
 namespace {
 

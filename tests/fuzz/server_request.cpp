@@ -30,7 +30,8 @@ Server& Open() {
   if (s.api) return s;
   const bool shm = std::filesystem::is_directory("/dev/shm");
   std::string pattern = ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
-                         "corvale-fuzz-server-XXXXXX").string();
+                         "corvale-fuzz-server-XXXXXX")
+                            .string();
   if (!mkdtemp(pattern.data())) abort();
   s.dir = pattern;
   atexit([] {
@@ -44,8 +45,8 @@ Server& Open() {
   s.api = std::make_unique<server::GameApi>(*s.store, *s.check,
                                             server::ApiSettings{kAppSecret, {}, (s.dir / "saved").string(), 1 << 30});
   const std::string device = "fuzz-device";
-  nlohmann::ordered_json login = {{"facebookToken", ""}, {"deviceId", device}, {"platform", 3},
-                                  {"checksum", server::Sha1Hex(device + kAppSecret)}};
+  nlohmann::ordered_json login = {
+      {"facebookToken", ""}, {"deviceId", device}, {"platform", 3}, {"checksum", server::Sha1Hex(device + kAppSecret)}};
   server::ApiReply reply = s.api->Handle({"/session/login", login.dump(), "", "127.0.0.1", std::nullopt});
   auto data = server::ParseJson(reply.body);
   if (!data || !data->contains("data")) abort();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "../helpers/FreshWorld.h"
 #include "GoldenCase.h"
 #include "ScenePlay.h"
 #include "board/GameSceneBuilder.h"
 #include "config/ConfigMan.h"
-#include "../helpers/FreshWorld.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "../helpers/SceneWorld.h"
 #include "GoldenCase.h"
 #include "ScenePlay.h"
-#include "../helpers/SceneWorld.h"
 #include "board/GameSceneBuilder.h"
 #include "config/ConfigMan.h"
 #include "runtime/Engine.h"
@@ -55,7 +55,9 @@ Box PaddockOf(const LevelConfig& level) {
   return b;
 }
 
-BrickPos CellIn(const Box& b, Rng& rng) { return {b.x0 + rng.Below(b.x1 - b.x0 + 1), b.y0 + rng.Below(b.y1 - b.y0 + 1)}; }
+BrickPos CellIn(const Box& b, Rng& rng) {
+  return {b.x0 + rng.Below(b.x1 - b.x0 + 1), b.y0 + rng.Below(b.y1 - b.y0 + 1)};
+}
 
 std::vector<std::vector<BrickPos>> StakeSets(const LevelConfig& level, Rng& rng) {
   std::vector<std::vector<BrickPos>> sets;

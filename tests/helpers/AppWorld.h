@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "FreshWorld.h"
-#include "runtime/Engine.h"
-#include "runtime/Http.h"
 #include "app/GameApp.h"
 #include "app/LoadingScene.h"
+#include "runtime/Engine.h"
+#include "runtime/Http.h"
 #include "services/NetworkCheckComponent.h"
 
 // The whole app registered on a FreshWorld, online, before its start-up has run.

@@ -74,8 +74,12 @@ class FullDisk {
   static int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
   static int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
   static int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-  static int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-  static int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+  static int CheckReservedLock(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+  }
+  static int FileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+  }
   static int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
   static int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
   static int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
@@ -94,9 +98,24 @@ class FullDisk {
   static int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
   static constexpr sqlite3_io_methods kMethods = {
-      3,          Close,    Read,         Write,      Truncate,          Sync,   FileSize,
-      Lock,       Unlock,   CheckReservedLock,        FileControl,       SectorSize,
-      DeviceCharacteristics, ShmMap,      ShmLock,    ShmBarrier,        ShmUnmap, Fetch,
+      3,
+      Close,
+      Read,
+      Write,
+      Truncate,
+      Sync,
+      FileSize,
+      Lock,
+      Unlock,
+      CheckReservedLock,
+      FileControl,
+      SectorSize,
+      DeviceCharacteristics,
+      ShmMap,
+      ShmLock,
+      ShmBarrier,
+      ShmUnmap,
+      Fetch,
       Unfetch,
   };
 

@@ -2,8 +2,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>

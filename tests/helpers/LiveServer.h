@@ -31,8 +31,8 @@ class LiveServer {
 
   // Starts it (again, on its data folder); port() is 0 when it did not come up.
   void Start(std::vector<std::string> extra) {
-    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_.string(),
-                                     "--count-limit", "0"};
+    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port",        "0", "--data-dir",
+                                     dataDir_.string(),  "--count-limit", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     process_.Start(std::move(args));
   }
@@ -79,7 +79,9 @@ class LiveServer {
     return reply.is_discarded() ? nlohmann::json() : reply;
   }
   Player LogIn(const std::string& device) {
-    nlohmann::json r = Post("/session/login", {{"facebookToken", ""}, {"deviceId", device}, {"platform", 3},
+    nlohmann::json r = Post("/session/login", {{"facebookToken", ""},
+                                               {"deviceId", device},
+                                               {"platform", 3},
                                                {"checksum", Utils::GetSha1Signature(device + kAppSecret)}});
     Player p;
     if (r.is_object() && r.value("errno", -1) == 0) {
@@ -100,13 +102,15 @@ class LiveServer {
     const nlohmann::json& l = table.at(index);
     nlohmann::json hints = nlohmann::json::array();
     for (const auto& p : l["points"]) hints.push_back({{"x", p["x"]}, {"y", p["y"]}, {"d", 0}});
-    nlohmann::json content = {{"width", l["width"]}, {"height", l["height"]}, {"bricks", l["bricks"]}, {"hints", hints}};
-    nlohmann::json r = Signed("/level_auth/upload", author, {{"v", 0}, {"content", content.dump()}, {"playerName", ""}});
+    nlohmann::json content = {
+        {"width", l["width"]}, {"height", l["height"]}, {"bricks", l["bricks"]}, {"hints", hints}};
+    nlohmann::json r =
+        Signed("/level_auth/upload", author, {{"v", 0}, {"content", content.dump()}, {"playerName", ""}});
     return r.is_object() && r.value("errno", -1) == 0 ? r["data"]["_id"].get<int>() : 0;
   }
   bool Review(const Player& moderator, int levelId, bool approved, bool deleted) {
-    nlohmann::json r = Signed("/tools/review", moderator,
-                              {{"levelId", levelId}, {"approved", approved}, {"deleted", deleted}});
+    nlohmann::json r =
+        Signed("/tools/review", moderator, {{"levelId", levelId}, {"approved", approved}, {"deleted", deleted}});
     return r.is_object() && r.value("errno", -1) == 0;
   }
   bool Recommend(const Player& moderator, int levelId) {

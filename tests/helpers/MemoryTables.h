@@ -2,20 +2,18 @@
 #include <map>
 #include <string>
 
+#include "ElementIds.h"
 #include "config/ConfigMan.h"
 #include "config/ConfigSource.h"
-#include "ElementIds.h"
 
 // Loads the config tables from memory in place of the shipped files: every table empty but the
 // ones given. Whether they loaded.
 inline bool UseMemoryTables(const std::map<std::string, std::string>& own) {
   std::map<std::string, std::string> tables = {
-      {ConfigMan::LEVEL_CONFIG, "[]"},        {ConfigMan::LEVEL_CONFIG_2, "[]"},
-      {ConfigMan::WORM_DETAIL_CONFIGS, "[]"}, {ConfigMan::SKIN_CONFIGS, "[]"},
-      {ConfigMan::SKIN2_CONFIGS, "[]"},       {ConfigMan::STORE_CONFIGS, "[]"},
-      {ConfigMan::SERVER_CONFIGS, "{}"},      {ConfigMan::DAILY_BONUS_CONFIGS, "[]"},
-      {ConfigMan::STATE_STATE_CONFIGS, "[]"}, {ConfigMan::ITEM_CONFIGS, "[]"},
-      {ConfigMan::ITEM_STORE_CONFIGS, "[]"},
+      {ConfigMan::LEVEL_CONFIG, "[]"},   {ConfigMan::LEVEL_CONFIG_2, "[]"},      {ConfigMan::WORM_DETAIL_CONFIGS, "[]"},
+      {ConfigMan::SKIN_CONFIGS, "[]"},   {ConfigMan::SKIN2_CONFIGS, "[]"},       {ConfigMan::STORE_CONFIGS, "[]"},
+      {ConfigMan::SERVER_CONFIGS, "{}"}, {ConfigMan::DAILY_BONUS_CONFIGS, "[]"}, {ConfigMan::STATE_STATE_CONFIGS, "[]"},
+      {ConfigMan::ITEM_CONFIGS, "[]"},   {ConfigMan::ITEM_STORE_CONFIGS, "[]"},
   };
   for (const auto& [name, text] : own) tables[name] = text;
   ConfigMan* cm = ConfigMan::Instance();

@@ -21,9 +21,7 @@ class SkinFixture : public ::testing::Test {
     TTEventDispatcher::Instance()->AddEventListener(
         Constant::UpdateSkin, TTListenerSelector(this, "skin", [this](const std::any&) { ++skinEvents; }));
   }
-  void TearDown() override {
-    world.Close();
-  }
+  void TearDown() override { world.Close(); }
 
   static PlayerMan& pm() { return *PlayerMan::Instance(); }
   static void Click(const std::string& name) { ASSERT_TRUE(rt::InputScript::Click(name)) << name; }

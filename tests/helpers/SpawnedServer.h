@@ -60,7 +60,8 @@ class SpawnedServer {
       {
         std::lock_guard lock(mutex_);
         auto at = err_.find("listening on 127.0.0.1:");
-        if (at != std::string::npos && err_.find('\n', at) != std::string::npos) port_ = std::stoi(err_.substr(at + 23));
+        if (at != std::string::npos && err_.find('\n', at) != std::string::npos)
+          port_ = std::stoi(err_.substr(at + 23));
       }
       int status = 0;
       if (port_ == 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -73,7 +73,8 @@ TEST(LevelSet, CurveFaults) {
   for (size_t i = 0; i < loose.size(); ++i) loose[i].woodCount = loose[i].minimum + (i >= 4 && i % 2 ? 2 : 1);
   const std::vector<std::string> slack = rules::CurveFaults(loose, blocks);
   ASSERT_EQ(slack.size(), 1u);
-  EXPECT_NE(slack[0].find("mean slack rises from 1.00 (levels 1-4) to 1.50 (levels 5-8)"), std::string::npos) << slack[0];
+  EXPECT_NE(slack[0].find("mean slack rises from 1.00 (levels 1-4) to 1.50 (levels 5-8)"), std::string::npos)
+      << slack[0];
 }
 
 LevelConfig Numbered(int id, std::vector<BrickConfig> bricks) {
@@ -84,8 +85,8 @@ LevelConfig Numbered(int id, std::vector<BrickConfig> bricks) {
 
 TEST(LevelSet, NearDuplicates) {
   // A fold of level stakes with a gap, a sheep, a wolf, a 3-wide river and grass.
-  std::vector<BrickConfig> base = {B(kWood, 5, 5), B(kWood, 6, 5), B(kWood, 8, 5), B(kWood, 9, 5), B(kSheep, 7, 3),
-                                   B(kWolf, 7, 12), B(kRiverH3, 12, 9), B(kGrass, 3, 2)};
+  std::vector<BrickConfig> base = {B(kWood, 5, 5),  B(kWood, 6, 5),  B(kWood, 8, 5),     B(kWood, 9, 5),
+                                   B(kSheep, 7, 3), B(kWolf, 7, 12), B(kRiverH3, 12, 9), B(kGrass, 3, 2)};
   auto edit = [&](auto change) {
     std::vector<BrickConfig> b = base;
     change(b);
@@ -97,9 +98,18 @@ TEST(LevelSet, NearDuplicates) {
     bool alike;
   } cases[] = {
       {"the same board", base, true},
-      {"shifted", edit([](auto& b) { for (auto& e : b) e.x += 3, e.y -= 2; }), true},
-      {"mirrored left to right", edit([](auto& b) { for (auto& e : b) e.x = 23 - e.x; }), true},
-      {"mirrored top to bottom and shifted", edit([](auto& b) { for (auto& e : b) e.y = 20 - e.y; }), true},
+      {"shifted", edit([](auto& b) {
+         for (auto& e : b) e.x += 3, e.y -= 2;
+       }),
+       true},
+      {"mirrored left to right", edit([](auto& b) {
+         for (auto& e : b) e.x = 23 - e.x;
+       }),
+       true},
+      {"mirrored top to bottom and shifted", edit([](auto& b) {
+         for (auto& e : b) e.y = 20 - e.y;
+       }),
+       true},
       {"one element moved", edit([](auto& b) { b[4].x += 1; }), true},
       {"two elements added", edit([](auto& b) { b.push_back(B(kWolf, 1, 1)), b.push_back(B(kStone, 2, 2)); }), true},
       {"a kind swapped and one moved", edit([](auto& b) { b[5].id = kSheep, b[7].y += 4; }), true},

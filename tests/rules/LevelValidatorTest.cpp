@@ -52,7 +52,8 @@ TEST(LevelValidator, NamesEveryFaultByField) {
          "points[1]: solution stake at (8, 0) is off the board"}},
       {"allowance below the solution", WithPoints(Level({B(kSheep, 0, 0)}, 1, 8, 8), {{1, 0}, {0, 1}}),
        V{"woodCount: woodCount 1 is below the 2 solution stakes"}},
-      {"negative allowance", Level({B(kSheep, 0, 0)}, -1, 8, 8), V{"woodCount: woodCount -1 is below the 0 solution stakes"}},
+      {"negative allowance", Level({B(kSheep, 0, 0)}, -1, 8, 8),
+       V{"woodCount: woodCount -1 is below the 0 solution stakes"}},
       {"bricks at the ends of the range", Level({B(kRiverH6, INT_MAX, INT_MIN)}),
        V{"bricks[0]: brick of kind 15 at (2147483647, -2147483648) is off the board"}},
   };

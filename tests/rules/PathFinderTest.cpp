@@ -29,7 +29,8 @@ std::string Text(const Cell* path, int length) {
   return s;
 }
 
-std::string Find(rules::PathFinder& f, const rules::PassGrid& g, Cell from, Cell to, bool trackFail, bool* success = nullptr) {
+std::string Find(rules::PathFinder& f, const rules::PassGrid& g, Cell from, Cell to, bool trackFail,
+                 bool* success = nullptr) {
   std::vector<Cell> path(rules::kCells);
   rules::PathFinder::Result r = f.Find(g, from, to, trackFail, path.data());
   if (success) *success = r.success;
@@ -103,8 +104,8 @@ TEST(PathFinder, WhichNeighbourOneStepMayEnter) {
     Cell from, to;
     bool enters;
   } cases[] = {
-      {C(5, 4), C(5, 5), true},  {C(5, 6), C(5, 5), false}, {C(4, 5), C(5, 5), false}, {C(6, 6), C(6, 5), true},
-      {C(6, 4), C(6, 5), false}, {C(7, 4), C(7, 5), false}, {C(8, 4), C(8, 5), false}, {C(0, 0), C(-1, 0), false},
+      {C(5, 4), C(5, 5), true},    {C(5, 6), C(5, 5), false}, {C(4, 5), C(5, 5), false}, {C(6, 6), C(6, 5), true},
+      {C(6, 4), C(6, 5), false},   {C(7, 4), C(7, 5), false}, {C(8, 4), C(8, 5), false}, {C(0, 0), C(-1, 0), false},
       {C(23, 0), C(24, 0), false}, {C(1, 1), C(1, 2), true},
   };
   for (const auto& c : cases) {
@@ -124,8 +125,10 @@ TEST(PathFinder, SamePathsAsTheTextbookSearchOnRandomBoards) {
     for (int x = 0; x < rules::kBoardSize; ++x)
       for (int y = 0; y < rules::kBoardSize; ++y) {
         const unsigned r = random() % 100;
-        if (r < static_cast<unsigned>(density)) g[rules::PaddedIndex(x, y)] = rules::kBlocked;
-        else if (r < static_cast<unsigned>(density) + 3) g[rules::PaddedIndex(x, y)] = r % 2 ? rules::kLaneUp : rules::kLaneDown;
+        if (r < static_cast<unsigned>(density))
+          g[rules::PaddedIndex(x, y)] = rules::kBlocked;
+        else if (r < static_cast<unsigned>(density) + 3)
+          g[rules::PaddedIndex(x, y)] = r % 2 ? rules::kLaneUp : rules::kLaneDown;
       }
     for (int q = 0; q < 20; ++q) {
       const Cell from = C(random() % 24, random() % 24), to = C(random() % 24, random() % 24);

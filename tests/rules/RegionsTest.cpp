@@ -126,13 +126,16 @@ TEST(Regions, ALimitedQuestionLeavesALargeRegionUnlabelled) {
   const int open = regions.Of(C(0, 1));
   ASSERT_GE(open, 0);
   EXPECT_EQ(regions.Find(C(20, 20)), open);
-  EXPECT_EQ(regions.ReachOf(open, 0).cells.bits, [&] {
-    rules::PaddedSet all;
-    for (int x = 0; x < rules::kBoardSize; ++x)
-      for (int y = 0; y < rules::kBoardSize; ++y)
-        if (g[rules::PaddedIndex(x, y)] == rules::kFree && !(x == 11 && y == 11)) all.Add(rules::PaddedIndex(x, y));
-    return all;
-  }().bits);
+  EXPECT_EQ(regions.ReachOf(open, 0).cells.bits,
+            [&] {
+              rules::PaddedSet all;
+              for (int x = 0; x < rules::kBoardSize; ++x)
+                for (int y = 0; y < rules::kBoardSize; ++y)
+                  if (g[rules::PaddedIndex(x, y)] == rules::kFree && !(x == 11 && y == 11))
+                    all.Add(rules::PaddedIndex(x, y));
+              return all;
+            }()
+                .bits);
 }
 
 }  // namespace

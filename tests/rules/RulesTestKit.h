@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../helpers/ElementIds.h"
 #include "config/BoardGeometry.h"
 #include "config/ElementDetailConfig.h"
 #include "config/LevelConfig.h"
-#include "../helpers/ElementIds.h"
 #include "rules/Board.h"
 
 namespace rulestest {

@@ -75,7 +75,8 @@ TEST(RunRules, HammeringTimeDecidesWhenTheWalksStart) {
   for (const rules::Event& e : p.events)
     if (e.type == rules::EventType::StakeHit) hits.push_back(e.micros);
   ASSERT_EQ(hits.size(), 45u);
-  EXPECT_EQ((std::vector<int64_t>(hits.begin(), hits.begin() + 6)), (std::vector<int64_t>{0, 0, 0, 100000, 100000, 100000}));
+  EXPECT_EQ((std::vector<int64_t>(hits.begin(), hits.begin() + 6)),
+            (std::vector<int64_t>{0, 0, 0, 100000, 100000, 100000}));
   EXPECT_EQ(hits.back(), 1900000);
 }
 
@@ -88,37 +89,91 @@ TEST(RunRules, WalksMeetingsHolesAndRafts) {
     WormType traced;
     std::string trace;
   } cases[] = {
-      {"no grass: a wolf with a way reaches the sheep", Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}), {}, false, WormType::Wolf,
+      {"no grass: a wolf with a way reaches the sheep",
+       Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}),
+       {},
+       false,
+       WormType::Wolf,
        "(5,6)(6,6)(7,6)(8,6)(9,6)(10,6)"},
-      {"a fenced sheep: the wolf stops diagonally next to it", Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}),
-       {{9, 6}, {11, 6}, {10, 5}, {10, 7}}, true, WormType::Wolf, "(5,6)(6,6)(7,6)(8,6)(8,5)(9,5)"},
+      {"a fenced sheep: the wolf stops diagonally next to it",
+       Level({B(kSheep, 10, 6), B(kWolf, 5, 6)}),
+       {{9, 6}, {11, 6}, {10, 5}, {10, 7}},
+       true,
+       WormType::Wolf,
+       "(5,6)(6,6)(7,6)(8,6)(8,5)(9,5)"},
       {"no way to grass: the sheep fails where it got closest",
-       Level({B(kSheep, 10, 4), B(kGrass, 10, 12), B(kRiverH3, 10, 8), B(kRiverH3, 7, 8), B(kRiverH3, 13, 8), B(kRiverH3, 4, 8),
-              B(kRiverH3, 16, 8), B(kRiverH3, 1, 8), B(kRiverH3, 19, 8), B(kRiverH3, 22, 8)}),
-       {}, false, WormType::Sheep, "(10,4)(10,5)(10,6)(10,7)"},
-      {"two grasses at equal distance: the second of two", Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10)}), {},
-       true, WormType::Sheep, "(10,10)(11,10)(12,10)"},
-      {"four grasses, the nearest two tied: the earlier",
-       Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10), B(kGrass, 10, 16), B(kGrass, 10, 3)}), {}, true,
-       WormType::Sheep, "(10,10)(9,10)(8,10)"},
-      {"a sheep steps into the cell the wolf leaves: they meet", Level({B(kSheep, 10, 10), B(kGrass, 5, 10), B(kWolf, 9, 10)}), {},
-       false, WormType::Sheep, "(10,10)(9,10)"},
-      {"a sheep walks into a hole", Level({B(kSheep, 10, 10), B(kGrass, 14, 10), B(kHole, 12, 10)}), {}, false, WormType::Sheep,
+       Level({B(kSheep, 10, 4), B(kGrass, 10, 12), B(kRiverH3, 10, 8), B(kRiverH3, 7, 8), B(kRiverH3, 13, 8),
+              B(kRiverH3, 4, 8), B(kRiverH3, 16, 8), B(kRiverH3, 1, 8), B(kRiverH3, 19, 8), B(kRiverH3, 22, 8)}),
+       {},
+       false,
+       WormType::Sheep,
+       "(10,4)(10,5)(10,6)(10,7)"},
+      {"two grasses at equal distance: the second of two",
+       Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10)}),
+       {},
+       true,
+       WormType::Sheep,
        "(10,10)(11,10)(12,10)"},
-      {"a wolf falls on its way and never counts", Level({B(kSheep, 10, 10), B(kWolf, 6, 10), B(kHole, 8, 10)}), {}, true,
-       WormType::Wolf, "(6,10)(7,10)(8,10)"},
-      {"a wolf rides the raft up its river", Level({B(kRiverV5, 10, 12), B(kRaft, 10, 10), B(kWolf, 10, 9), B(kSheep, 10, 16)}), {},
-       false, WormType::Raft, "(10,10)(10,11)(10,12)(10,13)(10,14)"},
-      {"a bridge carries the way over a river, listed before it", Level(RowOfRiver(10, {B(kBridgeH, 10, 10)}, {B(kSheep, 10, 8), B(kGrass, 10, 12)})),
-       {}, true, WormType::Sheep, "(10,8)(10,9)(10,10)(10,11)(10,12)"},
-      {"a bridge carries the way over a river, listed after it", Level(RowOfRiver(10, {B(kSheep, 10, 8), B(kGrass, 10, 12)}, {B(kBridgeH, 10, 10)})),
-       {}, true, WormType::Sheep, "(10,8)(10,9)(10,10)(10,11)(10,12)"},
-      {"stones are walked over", Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kStone, 3, 3)}), {}, true, WormType::Sheep,
+      {"four grasses, the nearest two tied: the earlier",
+       Level({B(kSheep, 10, 10), B(kGrass, 8, 10), B(kGrass, 12, 10), B(kGrass, 10, 16), B(kGrass, 10, 3)}),
+       {},
+       true,
+       WormType::Sheep,
+       "(10,10)(9,10)(8,10)"},
+      {"a sheep steps into the cell the wolf leaves: they meet",
+       Level({B(kSheep, 10, 10), B(kGrass, 5, 10), B(kWolf, 9, 10)}),
+       {},
+       false,
+       WormType::Sheep,
+       "(10,10)(9,10)"},
+      {"a sheep walks into a hole",
+       Level({B(kSheep, 10, 10), B(kGrass, 14, 10), B(kHole, 12, 10)}),
+       {},
+       false,
+       WormType::Sheep,
+       "(10,10)(11,10)(12,10)"},
+      {"a wolf falls on its way and never counts",
+       Level({B(kSheep, 10, 10), B(kWolf, 6, 10), B(kHole, 8, 10)}),
+       {},
+       true,
+       WormType::Wolf,
+       "(6,10)(7,10)(8,10)"},
+      {"a wolf rides the raft up its river",
+       Level({B(kRiverV5, 10, 12), B(kRaft, 10, 10), B(kWolf, 10, 9), B(kSheep, 10, 16)}),
+       {},
+       false,
+       WormType::Raft,
+       "(10,10)(10,11)(10,12)(10,13)(10,14)"},
+      {"a bridge carries the way over a river, listed before it",
+       Level(RowOfRiver(10, {B(kBridgeH, 10, 10)}, {B(kSheep, 10, 8), B(kGrass, 10, 12)})),
+       {},
+       true,
+       WormType::Sheep,
+       "(10,8)(10,9)(10,10)(10,11)(10,12)"},
+      {"a bridge carries the way over a river, listed after it",
+       Level(RowOfRiver(10, {B(kSheep, 10, 8), B(kGrass, 10, 12)}, {B(kBridgeH, 10, 10)})),
+       {},
+       true,
+       WormType::Sheep,
+       "(10,8)(10,9)(10,10)(10,11)(10,12)"},
+      {"stones are walked over",
+       Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kStone, 3, 3)}),
+       {},
+       true,
+       WormType::Sheep,
        "(3,1)(3,2)(3,3)(3,4)(3,5)"},
-      {"the level's own stakes block the way", Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kWood, 3, 3)}), {}, true, WormType::Sheep,
+      {"the level's own stakes block the way",
+       Level({B(kSheep, 3, 1), B(kGrass, 3, 5), B(kWood, 3, 3)}),
+       {},
+       true,
+       WormType::Sheep,
        "(3,1)(3,2)(2,2)(2,3)(2,4)(3,4)(3,5)"},
-      {"a raft on dry land is walked over", Level({B(kRaft, 5, 5), B(kSheep, 3, 5), B(kGrass, 8, 5), B(kRiverV3, 20, 20)}), {}, true,
-       WormType::Sheep, "(3,5)(4,5)(5,5)(6,5)(7,5)(8,5)"},
+      {"a raft on dry land is walked over",
+       Level({B(kRaft, 5, 5), B(kSheep, 3, 5), B(kGrass, 8, 5), B(kRiverV3, 20, 20)}),
+       {},
+       true,
+       WormType::Sheep,
+       "(3,5)(4,5)(5,5)(6,5)(7,5)(8,5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +222,8 @@ TEST(RunRules, EventsReplayToTheResult) {
   int moves = 0, rides = 0, falls = 0, fights = 0;
   for (const LevelConfig& level : levels) {
     const rules::Board board = rules::Board::FromLevel(level, Kinds());
-    for (const std::vector<BrickPos>& stakes : {level.points.value_or(std::vector<BrickPos>{}), std::vector<BrickPos>{}}) {
+    for (const std::vector<BrickPos>& stakes :
+         {level.points.value_or(std::vector<BrickPos>{}), std::vector<BrickPos>{}}) {
       const rules::RunResult& r = ctx.Run(board, stakes);
       std::vector<BrickPos> at(board.pieces.size() + stakes.size());
       std::vector<bool> fellAt(at.size(), false);
@@ -209,8 +265,9 @@ TEST(RunRules, ParallelRunsAndPathReuseChangeNothing) {
     std::vector<BrickPos> stakes = l.points.value_or(std::vector<BrickPos>{});
     if (i >= levels.size() && !stakes.empty()) stakes.pop_back();
     const rules::RunResult& r = ctx.Run(boards[i % levels.size()], stakes);
-    return std::to_string(r.won) + " " + std::to_string(r.resultMicros) + " " + std::to_string(r.wolves.empty() ? -1 : r.wolves[0].cell.x) +
-           "," + std::to_string(r.wolves.empty() ? -1 : r.wolves[0].cell.y) + " " + std::to_string(ctx.events().size());
+    return std::to_string(r.won) + " " + std::to_string(r.resultMicros) + " " +
+           std::to_string(r.wolves.empty() ? -1 : r.wolves[0].cell.x) + "," +
+           std::to_string(r.wolves.empty() ? -1 : r.wolves[0].cell.y) + " " + std::to_string(ctx.events().size());
   };
   const size_t n = levels.size() * 2;
   std::vector<std::string> alone(n), together(n), fresh(n);
@@ -265,8 +322,9 @@ TEST(RunRules, StakesAwayFromTheSearchedCellsChangeNothing) {
           more.push_back({x, y});
           const rules::RunResult& after = ctx.Run(board, more);
           if (after.stakesPlaced != before.stakesPlaced + 1) continue;
-          const int64_t shift = (std::min(before.stakes + 1, rules::kHammerBatch) - std::min(before.stakes, rules::kHammerBatch)) *
-                                rules::kHammerGapMicros;
+          const int64_t shift =
+              (std::min(before.stakes + 1, rules::kHammerBatch) - std::min(before.stakes, rules::kHammerBatch)) *
+              rules::kHammerGapMicros;
           EXPECT_EQ(after.won, before.won) << "level " << level.id << " stake (" << x << ", " << y << ")";
           EXPECT_EQ(after.resultMicros, before.resultMicros + shift);
           EXPECT_EQ(after.sheep, before.sheep);

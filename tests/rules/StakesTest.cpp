@@ -11,23 +11,34 @@ using namespace rulestest;
 
 TEST(Stakes, OnlyFreeCellsOfTheLevelTakeAStake) {
   // A level of 10 x 8 cells with one of each kind that stands on cells.
-  rules::Board board = rules::Board::FromLevel(
-      Level({B(kSheep, 1, 1), B(kWolf, 8, 6), B(kGrass, 3, 3), B(kStone2, 6, 2), B(kHole, 2, 6), B(kRiverV3, 5, 5),
-             B(kRaft, 5, 4), B(kWood, 0, 7)},
-            3, 10, 8),
-      Kinds());
+  rules::Board board =
+      rules::Board::FromLevel(Level({B(kSheep, 1, 1), B(kWolf, 8, 6), B(kGrass, 3, 3), B(kStone2, 6, 2), B(kHole, 2, 6),
+                                     B(kRiverV3, 5, 5), B(kRaft, 5, 4), B(kWood, 0, 7)},
+                                    3, 10, 8),
+                              Kinds());
   using S = rules::StakeCheck;
   const struct {
     BrickPos cell;
     int left;
     S want;
   } cases[] = {
-      {{0, 0}, 3, S::Ok},           {{9, 7}, 1, S::Ok},
-      {{10, 0}, 3, S::OffLevel},    {{0, 8}, 3, S::OffLevel},  {{-1, 0}, 3, S::OffLevel},  {{30, 30}, 3, S::OffLevel},
-      {{1, 1}, 3, S::Occupied},     {{3, 3}, 3, S::Occupied},  {{5, 2}, 3, S::Occupied},   {{2, 6}, 3, S::Occupied},
-      {{5, 4}, 3, S::Occupied},     {{0, 7}, 3, S::Occupied},  {{8, 6}, 3, S::Occupied},
+      {{0, 0}, 3, S::Ok},
+      {{9, 7}, 1, S::Ok},
+      {{10, 0}, 3, S::OffLevel},
+      {{0, 8}, 3, S::OffLevel},
+      {{-1, 0}, 3, S::OffLevel},
+      {{30, 30}, 3, S::OffLevel},
+      {{1, 1}, 3, S::Occupied},
+      {{3, 3}, 3, S::Occupied},
+      {{5, 2}, 3, S::Occupied},
+      {{2, 6}, 3, S::Occupied},
+      {{5, 4}, 3, S::Occupied},
+      {{0, 7}, 3, S::Occupied},
+      {{8, 6}, 3, S::Occupied},
       // The cell first: a taken cell with no stakes left is no attempt at all.
-      {{0, 0}, 0, S::NoStakesLeft}, {{1, 1}, 0, S::Occupied},  {{12, 0}, 0, S::OffLevel},
+      {{0, 0}, 0, S::NoStakesLeft},
+      {{1, 1}, 0, S::Occupied},
+      {{12, 0}, 0, S::OffLevel},
       {{0, 0}, rules::kNoStakeLimit, S::Ok},
   };
   for (const auto& c : cases)
@@ -75,9 +86,10 @@ namespace {
 // The grid a path search sees: stakes and rivers blocked, a bridge free over a river whichever
 // was laid first, and it follows placing and undoing stakes; its free cells as column bits agree.
 TEST(Stakes, TheBoardsPassGridFollowsItsPieces) {
-  rules::Board board = rules::Board::FromLevel(
-      Level({B(kRiverH3, 5, 5), B(kBridgeH, 4, 5), B(kBridgeH, 8, 8), B(kRiverH3, 8, 8), B(kWood, 1, 1), B(kHole, 2, 2)}, 1),
-      Kinds());
+  rules::Board board = rules::Board::FromLevel(Level({B(kRiverH3, 5, 5), B(kBridgeH, 4, 5), B(kBridgeH, 8, 8),
+                                                      B(kRiverH3, 8, 8), B(kWood, 1, 1), B(kHole, 2, 2)},
+                                                     1),
+                                               Kinds());
   auto pass = [&](int x, int y) { return board.pass[rules::PaddedIndex(x, y)]; };
   auto freeCellsAgree = [&] {
     for (int x = 0; x < rules::kBoardSize; ++x)

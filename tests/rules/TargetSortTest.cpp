@@ -21,10 +21,10 @@ TEST(TargetSort, LongListsAreSortedByDistanceToo) {
   }
   // Two rings of equal distances around the walker: 5 and 7.07 cells.
   std::vector<BrickPos> rings;
-  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{5, 0}, {1, 7},  {0, 5},  {-7, 1}, {-5, 0}, {-1, -7}, {0, -5},
-                                                        {7, -1}, {3, 4}, {5, 5},  {-4, 3}, {-5, 5}, {-3, -4}, {-5, -5},
-                                                        {4, -3}, {5, -5}, {4, 3}, {7, 1},  {-3, 4}, {-1, 7}, {-4, -3},
-                                                        {-7, -1}, {3, -4}, {1, -7}})
+  for (auto [dx, dy] :
+       std::vector<std::pair<int, int>>{{5, 0}, {1, 7}, {0, 5},  {-7, 1}, {-5, 0},  {-1, -7}, {0, -5}, {7, -1},
+                                        {3, 4}, {5, 5}, {-4, 3}, {-5, 5}, {-3, -4}, {-5, -5}, {4, -3}, {5, -5},
+                                        {4, 3}, {7, 1}, {-3, 4}, {-1, 7}, {-4, -3}, {-7, -1}, {3, -4}, {1, -7}})
     rings.push_back({from.x + dx, from.y + dy});
   const struct {
     const char* name;

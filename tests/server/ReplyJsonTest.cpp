@@ -17,8 +17,12 @@ std::string Quoted(std::string_view text) {
 }
 
 TEST(ReplyJsonTest, StringsAreEscapedAsTheLibraryDoes) {
-  std::vector<std::string> texts = {"", "plain", R"({"width":24,"bricks":[{"x":1}]})", "back\\slash/slash",
-                                    "tab\tline\nfeed\fcr\rbell\a\x7f", std::string("nul\0byte", 8),
+  std::vector<std::string> texts = {"",
+                                    "plain",
+                                    R"({"width":24,"bricks":[{"x":1}]})",
+                                    "back\\slash/slash",
+                                    "tab\tline\nfeed\fcr\rbell\a\x7f",
+                                    std::string("nul\0byte", 8),
                                     "Schaf \xc3\xa4 \xe7\xbe\x8a \xf0\x9f\x90\x91"};
   for (int c = 0; c < 128; ++c) texts.push_back(std::string(1, static_cast<char>(c)) + "x");
   for (const std::string& t : texts) EXPECT_EQ(Quoted(t), "prefix " + Json(t).dump()) << Json(t).dump();
@@ -48,9 +52,16 @@ TEST(ReplyJsonTest, TheListReplyIsTheLibrarysText) {
   for (const auto& levels : {std::vector<LevelRecord>{}, {a}, {a, b}}) {
     Json data = Json::array();
     for (const LevelRecord& r : levels)
-      data.push_back({{"_id", r.id}, {"playerId", r.playerId}, {"playerName", r.playerName}, {"content", r.content},
-                      {"likeCount", r.likeCount}, {"challengeCount", r.challengeCount}, {"winCount", r.winCount},
-                      {"createdAt", IsoTime(r.createdAtMs)}, {"deleted", r.deleted}, {"approved", r.approved}});
+      data.push_back({{"_id", r.id},
+                      {"playerId", r.playerId},
+                      {"playerName", r.playerName},
+                      {"content", r.content},
+                      {"likeCount", r.likeCount},
+                      {"challengeCount", r.challengeCount},
+                      {"winCount", r.winCount},
+                      {"createdAt", IsoTime(r.createdAtMs)},
+                      {"deleted", r.deleted},
+                      {"approved", r.approved}});
     const Json reply = {{"errno", 0}, {"errmsg", ""}, {"data", data}};
     EXPECT_EQ(LevelListReply(levels), reply.dump());
   }

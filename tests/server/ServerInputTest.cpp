@@ -81,8 +81,8 @@ TEST(ServerInputTest, SavedLevelTablesAreWrittenWholeAndNeverOverwritten) {
   offBoard[0]["bricks"][0]["x"] = 30;
   Json badType = Json::array({table[0]});
   badType[0]["width"] = "24";
-  for (const std::string& content : {std::string("not json"), std::string("[]"), std::string("{}"), offBoard.dump(),
-                                     badType.dump()}) {
+  for (const std::string& content :
+       {std::string("not json"), std::string("[]"), std::string("{}"), offBoard.dump(), badType.dump()}) {
     Reply r = client.PostForm("/save_supply_area", {{"content", content}});
     EXPECT_EQ(r.status, 400) << content;
     EXPECT_GT(r.Errno(), 0) << content;
@@ -110,7 +110,8 @@ TEST(ServerInputTest, AKilledServerLosesNoAcknowledgedWrite) {
       ASSERT_EQ(r.Errno(), 0);
       ids.push_back(r.json["data"]["_id"].get<int>());
     }
-    ASSERT_EQ(client.Signed("/tools/review", mod, {{"levelId", ids[0]}, {"approved", true}, {"deleted", false}}).Errno(), 0);
+    ASSERT_EQ(
+        client.Signed("/tools/review", mod, {{"levelId", ids[0]}, {"approved", true}, {"deleted", false}}).Errno(), 0);
   }
   // Counts from four clients at once; the kill comes while they are still sending.
   std::vector<std::thread> senders;

@@ -21,8 +21,8 @@ namespace servertest {
 using Json = nlohmann::ordered_json;
 
 inline std::string TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("corvale-server-test-" + std::to_string(::getpid()) + "-" + name);
+  auto dir =
+      std::filesystem::temp_directory_path() / ("corvale-server-test-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -39,8 +39,8 @@ class ServerProcess : public SpawnedServer {
   ~ServerProcess() { Signal(SIGKILL); }
 
   void Start(std::vector<std::string> extra) {
-    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port", "0", "--data-dir", dataDir_,
-                                     "--app-secret", kAppSecret};
+    std::vector<std::string> args = {CORVALE_SERVER_BIN, "--port",       "0",       "--data-dir",
+                                     dataDir_,           "--app-secret", kAppSecret};
     args.insert(args.end(), extra.begin(), extra.end());
     SpawnedServer::Start(std::move(args));
     ASSERT_GT(port(), 0) << Stderr();
@@ -67,7 +67,8 @@ class Client {
  public:
   explicit Client(int port) : http_("127.0.0.1", port) { http_.set_keep_alive(true); }
 
-  Reply Post(const std::string& path, const std::string& body, const std::string& contentType = "application/json;charset=UTF-8") {
+  Reply Post(const std::string& path, const std::string& body,
+             const std::string& contentType = "application/json;charset=UTF-8") {
     Reply r;
     auto res = http_.Post(path.c_str(), body, contentType.c_str());
     if (!res) return r;
@@ -99,7 +100,9 @@ class Client {
     return Post(path + "?checksum=" + server::Sha1Hex(text + login.secret), text);
   }
   Login LogIn(const std::string& device, const std::string& social = "") {
-    Json body = {{"facebookToken", social}, {"deviceId", device}, {"platform", 3},
+    Json body = {{"facebookToken", social},
+                 {"deviceId", device},
+                 {"platform", 3},
                  {"checksum", server::Sha1Hex(device + kAppSecret)}};
     Reply r = Post("/session/login", body);
     Login l;

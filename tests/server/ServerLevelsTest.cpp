@@ -17,7 +17,9 @@ class ServerLevelsTest : public testing::Test {
     return r.Errno() == 0 ? r.json["data"]["_id"].get<int>() : 0;
   }
   void Approve(int id) {
-    EXPECT_EQ(client.Signed("/tools/review", moderator, {{"levelId", id}, {"approved", true}, {"deleted", false}}).Errno(), 0);
+    EXPECT_EQ(
+        client.Signed("/tools/review", moderator, {{"levelId", id}, {"approved", true}, {"deleted", false}}).Errno(),
+        0);
   }
   Reply List(int type, int limit, Json excludes = Json::array()) {
     return client.Post("/level/list", Json{{"limit", limit}, {"type", type}, {"excludes", excludes}, {"v", 0}});
@@ -59,9 +61,11 @@ TEST_F(ServerLevelsTest, EveryFaultOfAnUploadedLevelIsRefused) {
   };
   Json tooMany = Json::array();
   for (int i = 0; i < 577; ++i) tooMany.push_back({{"x", i % 24}, {"y", (i / 24) % 24}, {"id", 3}, {"f", 0}});
-  const std::string lonelySheep =
-      Json{{"width", 24}, {"height", 24}, {"bricks", {{{"x", 0}, {"y", 0}, {"id", 1}, {"f", 0}}}},
-           {"hints", {{{"x", 5}, {"y", 5}, {"d", 0}}}}}.dump();
+  const std::string lonelySheep = Json{{"width", 24},
+                                       {"height", 24},
+                                       {"bricks", {{{"x", 0}, {"y", 0}, {"id", 1}, {"f", 0}}}},
+                                       {"hints", {{{"x", 5}, {"y", 5}, {"d", 0}}}}}
+                                      .dump();
   struct Case {
     const char* what;
     std::string content;
@@ -73,18 +77,25 @@ TEST_F(ServerLevelsTest, EveryFaultOfAnUploadedLevelIsRefused) {
       {"a huge size", with([](Json& l) { l["height"] = 1e300; })},
       {"an unknown element", with([](Json& l) { l["bricks"][0]["id"] = 999; })},
       {"an element off the board", with([](Json& l) { l["bricks"][0]["x"] = 24; })},
-      {"a wide element hanging over the edge", with([](Json& l) { l["bricks"].push_back({{"x", 23}, {"y", 0}, {"id", 15}, {"f", 0}}); })},
+      {"a wide element hanging over the edge", with([](Json& l) {
+         l["bricks"].push_back({{"x", 23}, {"y", 0}, {"id", 15}, {"f", 0}});
+       })},
       {"no sheep", with([](Json& l) {
          Json kept = Json::array();
-         for (auto& b : l["bricks"]) if (b["id"] != 1) kept.push_back(b);
+         for (auto& b : l["bricks"])
+           if (b["id"] != 1) kept.push_back(b);
          l["bricks"] = kept;
        })},
       {"too many bricks", with([&](Json& l) { l["bricks"] = tooMany; })},
       {"bricks not an array", with([](Json& l) { l["bricks"] = "many"; })},
       {"a hint off the board", with([](Json& l) { l["hints"][0]["x"] = -1; })},
-      {"a hint on a taken cell", with([](Json& l) { l["hints"][0] = {{"x", l["bricks"][0]["x"]}, {"y", l["bricks"][0]["y"]}, {"d", 0}}; })},
+      {"a hint on a taken cell", with([](Json& l) {
+         l["hints"][0] = {{"x", l["bricks"][0]["x"]}, {"y", l["bricks"][0]["y"]}, {"d", 0}};
+       })},
       {"no hints", with([](Json& l) { l["hints"] = Json::array(); })},
-      {"hints that do not win", with([](Json& l) { l["hints"] = {{{"x", 0}, {"y", 0}, {"d", 0}}}; })},
+      {"hints that do not win", with([](Json& l) {
+         l["hints"] = {{{"x", 0}, {"y", 0}, {"d", 0}}};
+       })},
       {"won without stakes", lonelySheep},
   };
   for (const Case& c : cases) {
@@ -104,9 +115,11 @@ TEST_F(ServerLevelsTest, OnlyTheAuthorEditsAndAnEditGoesBackToReview) {
   const std::string edited = BuiltInLevel(1).dump();
   Reply refused = client.Signed("/level_auth/edit", player, {{"content", edited}, {"playerName", ""}, {"id", id}});
   EXPECT_EQ(refused.Errno(), 4);
-  EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", edited}, {"playerName", ""}, {"id", 9999}}).Errno(), 5);
+  EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", edited}, {"playerName", ""}, {"id", 9999}}).Errno(),
+            5);
   EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", "{}"}, {"playerName", ""}, {"id", id}}).Errno(), 6);
-  EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", edited}, {"playerName", ""}, {"id", id}}).Errno(), 0);
+  EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", edited}, {"playerName", ""}, {"id", id}}).Errno(),
+            0);
   EXPECT_TRUE(Ids(List(3, 10)).empty());
   Reply review = client.Signed("/level/review_list", moderator, {});
   ASSERT_EQ(Ids(review), std::vector<int>{id});
@@ -126,7 +139,10 @@ TEST_F(ServerLevelsTest, OnlyTheAuthorDeletes) {
   Reply mine = client.Signed("/level_auth/my_list", author, {});
   ASSERT_EQ(Ids(mine), std::vector<int>{id});
   EXPECT_EQ(mine.json["data"][0]["deleted"], true);
-  EXPECT_EQ(client.Signed("/level_auth/edit", author, {{"content", BuiltInLevel(0).dump()}, {"playerName", ""}, {"id", id}}).Errno(), 6);
+  EXPECT_EQ(
+      client.Signed("/level_auth/edit", author, {{"content", BuiltInLevel(0).dump()}, {"playerName", ""}, {"id", id}})
+          .Errno(),
+      6);
   EXPECT_EQ(Count("/level/challenge_count", id), 5);
 }
 
@@ -151,12 +167,15 @@ TEST_F(ServerLevelsTest, ReviewToolsAreForModeratorsOnly) {
   // Oldest first; reviewed levels leave the list.
   EXPECT_EQ(Ids(client.Signed("/level/review_list", moderator, {})), (std::vector<int>{first, second, third}));
   Approve(first);
-  Reply reject = client.Signed("/tools/review", moderator, {{"levelId", second}, {"approved", false}, {"deleted", true}});
+  Reply reject =
+      client.Signed("/tools/review", moderator, {{"levelId", second}, {"approved", false}, {"deleted", true}});
   EXPECT_EQ(reject.Errno(), 0);
   EXPECT_EQ(reject.json["errmsg"], "reviewed");
   EXPECT_EQ(Ids(client.Signed("/level/review_list", moderator, {})), std::vector<int>{third});
   EXPECT_EQ(Ids(List(3, 10)), std::vector<int>{first});
-  EXPECT_EQ(client.Signed("/tools/review", moderator, {{"levelId", 4242}, {"approved", true}, {"deleted", false}}).Errno(), 5);
+  EXPECT_EQ(
+      client.Signed("/tools/review", moderator, {{"levelId", 4242}, {"approved", true}, {"deleted", false}}).Errno(),
+      5);
   // A recommendation approves; a rejected level cannot be recommended; cancelling clears them all.
   EXPECT_EQ(client.Signed("/tools/recommend", moderator, {{"levelId", third}}).Errno(), 0);
   EXPECT_EQ(client.Signed("/tools/recommend", moderator, {{"levelId", second}}).Errno(), 6);
@@ -185,7 +204,7 @@ TEST_F(ServerLevelsTest, ListsByTypeWithExcludesAndLimit) {
   auto like = [&](int level, bool yes) {
     ASSERT_EQ(client.Post("/level/feedback", Json{{"like", yes}, {"levelId", ids[level]}}).Errno(), 0);
   };
-  for (int i = 0; i < 3; ++i) like(4, true);  // 3 of 3
+  for (int i = 0; i < 3; ++i) like(4, true);     // 3 of 3
   for (int i = 0; i < 20; ++i) like(3, i < 18);  // 18 of 20: the surer bound
   like(2, false);
   EXPECT_EQ(Ids(List(3, 10)), (std::vector<int>{ids[4], ids[3], ids[2], ids[1], ids[0]}));
@@ -201,7 +220,9 @@ TEST_F(ServerLevelsTest, ListsByTypeWithExcludesAndLimit) {
   EXPECT_EQ(Ids(List(3, 10, {ids[4], ids[2], 777})), (std::vector<int>{ids[3], ids[1], ids[0]}));
   EXPECT_EQ(Ids(List(3, 0)), std::vector<int>{ids[4]});
   EXPECT_EQ(Ids(List(3, -5)), std::vector<int>{ids[4]});
-  EXPECT_EQ(Ids(client.Post("/level/list", std::string(R"({"limit":99999999999999,"type":3,"excludes":[],"v":0})"))).size(), 5u);
+  EXPECT_EQ(
+      Ids(client.Post("/level/list", std::string(R"({"limit":99999999999999,"type":3,"excludes":[],"v":0})"))).size(),
+      5u);
   Reply random = List(7, 3, {ids[0]});
   std::vector<int> sample = Ids(random);
   EXPECT_EQ(sample.size(), 3u);
@@ -250,7 +271,8 @@ TEST(ServerRateLimitTest, CountsFromOneAddressAreLimited) {
   EXPECT_EQ(last.Errno(), 7);
   EXPECT_EQ(client.Post("/level/feedback", Json{{"like", true}, {"levelId", id}}).status, 429);
   // Lists are not limited.
-  EXPECT_EQ(client.Post("/level/list", Json{{"limit", 5}, {"type", 3}, {"excludes", Json::array()}, {"v", 0}}).Errno(), 0);
+  EXPECT_EQ(client.Post("/level/list", Json{{"limit", 5}, {"type", 3}, {"excludes", Json::array()}, {"v", 0}}).Errno(),
+            0);
   Reply mine = client.Signed("/level_auth/my_list", mod, {});
   EXPECT_EQ(mine.json["data"][0]["challengeCount"], 5);
 }

@@ -42,13 +42,34 @@ TEST_F(ServerSessionTest, LoginFailures) {
     Json body;
     int status, err;
   } cases[] = {
-      {"checksum with another secret", {{"facebookToken", ""}, {"deviceId", "dev"}, {"platform", 3},
-                                        {"checksum", server::Sha1Hex("dev" + std::string("dev-secret-change-me"))}}, 200, 2},
-      {"checksum of another device", {{"facebookToken", ""}, {"deviceId", "dev2"}, {"platform", 3}, {"checksum", good}}, 200, 2},
-      {"upper-case checksum", {{"facebookToken", ""}, {"deviceId", "dev"}, {"platform", 3},
-                               {"checksum", [&] { std::string s = good; for (char& c : s) c = static_cast<char>(toupper(c)); return s; }()}}, 200, 2},
+      {"checksum with another secret",
+       {{"facebookToken", ""},
+        {"deviceId", "dev"},
+        {"platform", 3},
+        {"checksum", server::Sha1Hex("dev" + std::string("dev-secret-change-me"))}},
+       200,
+       2},
+      {"checksum of another device",
+       {{"facebookToken", ""}, {"deviceId", "dev2"}, {"platform", 3}, {"checksum", good}},
+       200,
+       2},
+      {"upper-case checksum",
+       {{"facebookToken", ""},
+        {"deviceId", "dev"},
+        {"platform", 3},
+        {"checksum",
+         [&] {
+           std::string s = good;
+           for (char& c : s) c = static_cast<char>(toupper(c));
+           return s;
+         }()}},
+       200,
+       2},
       {"no checksum", {{"facebookToken", ""}, {"deviceId", "dev"}, {"platform", 3}}, 400, 1},
-      {"empty device id", {{"facebookToken", ""}, {"deviceId", ""}, {"platform", 3}, {"checksum", server::Sha1Hex(kAppSecret)}}, 400, 1},
+      {"empty device id",
+       {{"facebookToken", ""}, {"deviceId", ""}, {"platform", 3}, {"checksum", server::Sha1Hex(kAppSecret)}},
+       400,
+       1},
       {"device id a number", {{"facebookToken", ""}, {"deviceId", 5}, {"platform", 3}, {"checksum", good}}, 400, 1},
   };
   for (const Case& c : cases) {
@@ -82,8 +103,8 @@ TEST_F(ServerSessionTest, SignatureEdgeCases) {
       {"one byte of the body changed", "/level_auth/my_list?checksum=" + sum, flipped, 3},
       {"keys in another order", "/level_auth/my_list?checksum=" + sum, reordered, 3},
       {"checksum cut short", "/level_auth/my_list?checksum=" + sum.substr(0, 39), body, 3},
-      {"unknown token", "/level_auth/my_list?checksum=" + sum,
-       Json{{"token", std::string(32, 'a')}, {"v", 0}}.dump(), 3},
+      {"unknown token", "/level_auth/my_list?checksum=" + sum, Json{{"token", std::string(32, 'a')}, {"v", 0}}.dump(),
+       3},
       {"token not a text", "/level_auth/my_list?checksum=" + sum, Json{{"token", 12}, {"v", 0}}.dump(), 3},
   };
   for (const Case& c : cases) {
@@ -117,13 +138,14 @@ TEST_F(ServerSessionTest, OneLogLinePerRequestWithoutTokenSecretOrChecksum) {
   EXPECT_NE(log.find("POST /no/such/path 404 "), std::string::npos) << log;
   EXPECT_NE(err.find("POST /level_auth/my_list 200 "), std::string::npos) << err;
   const std::string body = Json{{"token", me.token}, {"v", 0}}.dump();
-  for (const std::string& secret : {me.token, me.secret, kAppSecret, server::Sha1Hex(body + me.secret),
-                                    std::string("checksum")}) {
+  for (const std::string& secret :
+       {me.token, me.secret, kAppSecret, server::Sha1Hex(body + me.secret), std::string("checksum")}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     EXPECT_EQ(err.find(secret), std::string::npos) << secret;
   }
   // Only the token's hash is kept.
-  const std::string db = ReadFile(server.dataDir() + "/server.sqlite") + ReadFile(server.dataDir() + "/server.sqlite-wal");
+  const std::string db =
+      ReadFile(server.dataDir() + "/server.sqlite") + ReadFile(server.dataDir() + "/server.sqlite-wal");
   EXPECT_EQ(db.find(me.token), std::string::npos);
   EXPECT_NE(db.find(server::Sha256Hex(me.token)), std::string::npos);
 }

@@ -39,7 +39,8 @@ TEST_F(PgSharedTest, TwoServersServeTheSamePlayersAndLevels) {
   ASSERT_EQ(up.Errno(), 0) << up.body;
   const int id = up.json["data"]["_id"].get<int>();
   EXPECT_EQ(Ids(two.Signed("/level_auth/my_list", author, {})), std::vector<int>{id});
-  ASSERT_EQ(two.Signed("/tools/review", moderator, {{"levelId", id}, {"approved", true}, {"deleted", false}}).Errno(), 0);
+  ASSERT_EQ(two.Signed("/tools/review", moderator, {{"levelId", id}, {"approved", true}, {"deleted", false}}).Errno(),
+            0);
   const Json newest = {{"limit", 10}, {"type", 3}, {"excludes", Json::array()}, {"v", 0}};
   EXPECT_EQ(Ids(two.Post("/level/list", newest)), std::vector<int>{id});
   // Counts from both processes add up.
@@ -85,7 +86,8 @@ TEST_F(PgSharedTest, ConnectionsCutByTheDatabaseAreOpenedAgain) {
   pqxx::connection db(DatabaseOf(first.dataDir()));
   pqxx::nontransaction n(db);
   const auto cut = n.exec(
-      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+      "pg_backend_pid()");
   ASSERT_FALSE(cut.empty());
   // Every pooled connection of both servers is gone; the next calls open new ones.
   for (int i = 0; i < 20; ++i) {
