@@ -12,7 +12,7 @@
 // Values shared by the maker's apps; only this game's matter here.
 struct AppConstant {
   // Set by AppsMan::SelectApp for the app that runs; these are this game's.
-  static inline std::string GamePrefix = CORVALE_GAME_PREFIX "";
+  static inline std::string GamePrefix = kGamePrefix;
   static inline std::string ScenePrefix = "Corvale_";
   static inline std::string CurrentGameName = "Corvale";
 
