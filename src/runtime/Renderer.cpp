@@ -178,6 +178,7 @@ void Renderer::BeginView(const Engine& engine) {
 
 Renderer::~Renderer() {
   ClearTextures();
+  Fonts::Clear();  // only the renderer draws text; a later one opens them again
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
