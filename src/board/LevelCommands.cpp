@@ -103,6 +103,41 @@ struct Source {
   }
 };
 
+// One level's search: why it could not be made, or its answer and how long it took.
+struct Solved {
+  std::string faults;
+  rules::SolveResult result;
+  Clock::duration took{};
+};
+
+// Every level's search. Most are small, so the levels go to the threads, one solver each; with
+// fewer levels than threads, each level's solver gets a share of them.
+std::vector<Solved> SolveEach(const Source& source, const rules::SolveOptions& options, int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const size_t count = source.entries.size();
+  const int lanes = static_cast<int>(std::clamp<size_t>(count, 1, static_cast<size_t>(threads)));
+  std::vector<Solved> solved(count);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    rules::Solver solver(std::max(1, threads / lanes));
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
+      const Entry& e = source.entries[i];
+      Solved& s = solved[i];
+      s.faults = Faults(*e.level, e.missing, source.kinds);
+      if (!s.faults.empty()) continue;
+      const Clock::time_point start = Clock::now();
+      s.result = solver.Solve(rules::Board::FromLevel(*e.level, source.kinds), options);
+      s.took = Clock::now() - start;
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < lanes; ++t) pool.emplace_back(work);
+    work();
+  }
+  return solved;
+}
+
 struct SolveFlags {
   bool write = false;
   int64_t maxNodes = kDefaultMaxNodes;
@@ -183,26 +218,24 @@ int LevelCommands::Solve(const std::vector<std::string>& args, std::ostream& out
   if (!flags) return UsageError(error);
   Source source;
   source.Load(flags->files, out);
-  rules::Solver solver(flags->threads);
   rules::SolveOptions options;
   options.maxNodes = flags->maxNodes;
 
   int failed = source.broken, proven = 0, below = 0;
   int64_t nodes = 0;
   const Clock::time_point start = Clock::now();
+  const std::vector<Solved> solved = SolveEach(source, options, flags->threads);
   std::vector<std::pair<LevelFile*, std::vector<int>>> written;  // per file, the levels whose points changed
-  for (const Entry& e : source.entries) {
+  for (size_t i = 0; i < solved.size(); ++i) {
+    const Entry& e = source.entries[i];
     const LevelConfig& level = *e.level;
-    const std::string faults = Faults(level, e.missing, source.kinds);
-    if (!faults.empty()) {
-      out << "level " << level.id << " FAILED: " << faults << "\n";
+    if (!solved[i].faults.empty()) {
+      out << "level " << level.id << " FAILED: " << solved[i].faults << "\n";
       ++failed;
       continue;
     }
-    const rules::Board board = rules::Board::FromLevel(level, source.kinds);
-    const Clock::time_point t0 = Clock::now();
-    const rules::SolveResult r = solver.Solve(board, options);
-    const Clock::duration took = Clock::now() - t0;
+    const rules::SolveResult& r = solved[i].result;
+    const Clock::duration took = solved[i].took;
     nodes += r.nodes;
     const bool hasPoints = level.points && !level.points->empty();
     const size_t points = hasPoints ? level.points->size() : 0;
@@ -339,26 +372,8 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
   options.maxNodes = flags->maxNodes;
   options.countSolutions = true;
 
-  // Most levels' searches are small: the levels go to the threads, one solver thread each.
   const size_t count = source.entries.size();
-  std::vector<std::string> bad(count);
-  std::vector<rules::SolveResult> results(count);
-  {
-    const int threads =
-        flags->threads > 0 ? flags->threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      rules::Solver solver(1);
-      for (size_t i; (i = next.fetch_add(1)) < count;) {
-        const Entry& e = source.entries[i];
-        bad[i] = Faults(*e.level, e.missing, source.kinds);
-        if (bad[i].empty()) results[i] = solver.Solve(rules::Board::FromLevel(*e.level, source.kinds), options);
-      }
-    };
-    std::vector<std::jthread> pool;
-    for (int t = 1; t < threads && static_cast<size_t>(t) < count; ++t) pool.emplace_back(work);
-    work();
-  }
+  const std::vector<Solved> solved = SolveEach(source, options, flags->threads);
 
   std::vector<std::string> faults;
   std::vector<rules::LevelFigures> figures;
@@ -367,11 +382,11 @@ int LevelCommands::Report(const std::vector<std::string>& args, std::ostream& ou
   out << "level  minimum  solutions      nodes  woodCount  slack  difficulty\n";
   for (size_t i = 0; i < count; ++i) {
     const LevelConfig& level = *source.entries[i].level;
-    if (!bad[i].empty()) {
-      faults.push_back("level " + std::to_string(level.id) + ": " + bad[i]);
+    if (!solved[i].faults.empty()) {
+      faults.push_back("level " + std::to_string(level.id) + ": " + solved[i].faults);
       continue;
     }
-    const rules::SolveResult& r = results[i];
+    const rules::SolveResult& r = solved[i].result;
     rules::LevelFigures f;
     f.id = level.id;
     f.minimum = r.minimum;
