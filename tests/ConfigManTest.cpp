@@ -315,13 +315,13 @@ TEST(ConfigShipped, PresentTablesLoadAndElementKindsMatchTheArt) {
   // The only faults allowed are tables not delivered yet.
   for (const std::string& line : m.loadErrors) EXPECT_NE(line.find(" not found in "), std::string::npos) << line;
   for (const std::string& table : tables) {
-    if (!rt::Resources::LoadText(ConfigMan::RESOURCE_PREFIX + table)) continue;
+    if (!rt::Resources::LoadText(GamePath(table))) continue;
     for (const std::string& line : m.loadErrors)
       EXPECT_EQ(line.find("config table " + table + " not found"), std::string::npos) << line;
   }
 
   ASSERT_EQ(m.wormDetailConfigs.size(), 24u);
-  const rt::Atlas* art = rt::Resources::LoadAtlas(ConfigMan::RESOURCE_PREFIX + "SquareUI");
+  const rt::Atlas* art = rt::Resources::LoadAtlas(kSquareAtlas);
   for (const ElementDetailConfig& d : m.wormDetailConfigs) {
     SCOPED_TRACE(d.id);
     EXPECT_TRUE(d.production);
@@ -340,7 +340,7 @@ TEST(ConfigShipped, PresentTablesLoadAndElementKindsMatchTheArt) {
   EXPECT_EQ(m.GetElementDetailConfig(21)->GetHeight(), 6);
   EXPECT_EQ(m.GetElementDetailConfig(WormType::Wood)->id, 3);
 
-  const rt::Atlas* ui = rt::Resources::LoadAtlas(ConfigMan::RESOURCE_PREFIX + "UI");
+  const rt::Atlas* ui = rt::Resources::LoadAtlas(kUIAtlas);
   for (ItemType t : {ItemType::HINT, ItemType::STEP_BACK}) {
     ASSERT_NE(m.GetPropItemConfig(t), nullptr);
     EXPECT_NE(ui->Get(m.GetPropItemConfig(t)->image), nullptr);

@@ -20,8 +20,6 @@
 // Lookups return pointers into the stored tables; nullptr means none.
 class ConfigMan : public PersistentSingleton<ConfigMan> {
  public:
-  static inline const std::string RESOURCE_PREFIX = kGamePrefix;
-
   static inline const std::string LEVEL_CONFIG = "Config/LevelConfigs";
   static inline const std::string LEVEL_CONFIG_2 = "Config/LevelConfigs_2";
   static inline const std::string WORM_DETAIL_CONFIGS = "Config/WormConfigs";
@@ -85,7 +83,7 @@ class ConfigMan : public PersistentSingleton<ConfigMan> {
   // Level groups with their own level table (LevelConfigs_<NAME>); none are configured.
   std::vector<std::string> levelGroupNames;
 
-  ConfigSource source = ConfigSource::Resources(RESOURCE_PREFIX);
+  ConfigSource source = ConfigSource::Resources(kGamePrefix);
   // The lines the last Reload logged, one per failed table.
   std::vector<std::string> loadErrors;
 

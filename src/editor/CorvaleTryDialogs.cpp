@@ -18,10 +18,11 @@ constexpr float kPanelW = 620;
 // The panel with its title, close button and a picture from the board under the title.
 Node* Panel(Node* root, const std::string& title, Color titleColor, const std::string& picture, float height,
             std::function<void()> onClose) {
-  Node* panel = ui::Sliced(root, "bg", kUI, "panel", ui::kCenter, {0, 0}, {kPanelW, height})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, height})->node();
   Label(panel, "lblTitle", title, 46, titleColor, ui::kTop, {0, -72}, {kPanelW - 170, 64});
-  ui::IconButton(panel, "OnCloseClicked", kUI, "icon_close", ui::kTopRight, {-50, -50}, {64, 64}, std::move(onClose));
-  UIImage* frame = ui::Sliced(panel, "ndPicture", kUI, "panel_dark", ui::kTop, {0, -200}, {180, 150});
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-50, -50}, {64, 64},
+                 std::move(onClose));
+  UIImage* frame = ui::Sliced(panel, "ndPicture", kUIAtlas, "panel_dark", ui::kTop, {0, -200}, {180, 150});
   frame->color.a = 0.25f;
   frame->raycastTarget = false;
   UIImage* pic = ui::Image(frame->node(), "picture", kSquareAtlas, picture, ui::kCenter, {0, 0}, {120, 120});

@@ -54,7 +54,7 @@ void BuildEditorScene() {
   Node* canvas = ui::MakeCanvas("Canvas");
   auto* scene = Engine::Get().CreateNode("EditorScene")->AddComponent<EditorScene>();
 
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
+  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
   bar->raycastTarget = false;
   Label(bar->node(), "lblTitle", "Level Editor", 36, kInk, ui::kLeft, {150, 2}, {260, 56})->align = UIText::Align::Left;
   scene->lblHint = Label(bar->node(), "lblHint", "No Hint", 28, kNoHint, ui::kRight, {-170, 2}, {320, 50});
@@ -106,7 +106,7 @@ void BuildEditorHomeScene() {
   ui::MakeCamera("Main Camera", kBackground);
   Node* canvas = ui::MakeCanvas("Canvas");
   auto* home = Engine::Get().CreateNode("EditorHomeScene")->AddComponent<EditorHomeScene>();
-  UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 60}, {600, 560});
+  UIImage* panel = ui::Sliced(canvas, "panel", kUIAtlas, "panel", ui::kCenter, {0, 60}, {600, 560});
   panel->raycastTarget = false;
   Label(panel->node(), "lblTitle", "Level Editor", 50, kPanelInk, ui::kTop, {0, -70}, {520, 70});
   Label(panel->node(), "lblLevel", "Level number", 30, kPanelInk, ui::kCenter, {-110, 80}, {240, 50});

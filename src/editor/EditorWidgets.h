@@ -20,7 +20,6 @@ namespace editorui {
 using home::kBackground;
 using home::kInk;
 using home::kPanelInk;
-using home::kUI;
 
 // A bold caption; white ones get a soft outline.
 rt::UIText* Label(rt::Node* parent, const std::string& name, const std::string& text, float size, rt::Color color,

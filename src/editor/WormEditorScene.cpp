@@ -38,15 +38,15 @@ void BuildWormEditorScene() {
   Node* canvas = ui::MakeCanvas("Canvas");
   auto* scene = Engine::Get().CreateNode("WormEditorScene")->AddComponent<WormEditorScene>();
 
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
+  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
   bar->raycastTarget = false;
-  ui::IconButton(bar->node(), "OnBackClicked", kUI, "icon_back", ui::kLeft, {60, 2}, {80, 80},
+  ui::IconButton(bar->node(), "OnBackClicked", kUIAtlas, "icon_back", ui::kLeft, {60, 2}, {80, 80},
                  [scene] { scene->OnBackClicked(); });
   Label(bar->node(), "lblTitle", Localization::Get("create_title"), 44, kInk, ui::kCenter, {0, 4}, {420, 70});
-  ui::IconButton(bar->node(), "ShareClicked", kUI, "icon_share", ui::kRight, {-60, 2}, {80, 80},
+  ui::IconButton(bar->node(), "ShareClicked", kUIAtlas, "icon_share", ui::kRight, {-60, 2}, {80, 80},
                  [scene] { scene->ShareClicked(); });
 
-  UIImage* plate = ui::Sliced(canvas, "ndCheck", kUI, "panel_dark", ui::kTop, {0, -kCheckY}, {600, 54});
+  UIImage* plate = ui::Sliced(canvas, "ndCheck", kUIAtlas, "panel_dark", ui::kTop, {0, -kCheckY}, {600, 54});
   plate->color.a = 0.55f;
   plate->raycastTarget = false;
   scene->lblCheck = Label(plate->node(), "lblCheck", "", 28, kInk, ui::kCenter, {0, 1}, {580, 44});

@@ -15,7 +15,7 @@ UIText* Bold(Node* parent, const std::string& name, const std::string& text, flo
 }
 
 UIImage* TopBar(Node* canvas, const std::string& title) {
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
+  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -kBarHeight / 2}, {720, kBarHeight});
   bar->raycastTarget = true;
   home::Outline(home::Label(bar->node(), "lblTitle", title, 46, kInk, ui::kCenter, {0, 4}, {330, 70}));
   return bar;
@@ -45,20 +45,20 @@ Node* StateArea(Node* canvas, float top, float bottom) {
 }
 
 Node* LoadingView(Node* area) {
-  UIImage* plate = ui::Sliced(area, "ndLoading", kUI, "panel_dark", ui::kCenter, {0, 60}, {360, 110});
+  UIImage* plate = ui::Sliced(area, "ndLoading", kUIAtlas, "panel_dark", ui::kCenter, {0, 60}, {360, 110});
   plate->color.a = 0.8f;
   plate->raycastTarget = false;
-  ui::Image(plate->node(), "icon", kUI, "icon_refresh", ui::kLeft, {60, 2}, {56, 56})->raycastTarget = false;
+  ui::Image(plate->node(), "icon", kUIAtlas, "icon_refresh", ui::kLeft, {60, 2}, {56, 56})->raycastTarget = false;
   Bold(plate->node(), "lblLoading", Localization::Get("loading_title"), 36, kInk, ui::kCenter, {36, 2}, {220, 50});
   return plate->node();
 }
 
 Node* StateNote(Node* area, const std::string& name, const std::string& icon, const std::string& text) {
-  UIImage* panel = ui::Sliced(area, name, kUI, "panel", ui::kCenter, {0, 60}, {580, 380});
+  UIImage* panel = ui::Sliced(area, name, kUIAtlas, "panel", ui::kCenter, {0, 60}, {580, 380});
   panel->raycastTarget = false;
-  UIImage* badge = ui::Sliced(panel->node(), "iconPlate", kUI, "btn_blue", ui::kTop, {0, -100}, {130, 120});
+  UIImage* badge = ui::Sliced(panel->node(), "iconPlate", kUIAtlas, "btn_blue", ui::kTop, {0, -100}, {130, 120});
   badge->raycastTarget = false;
-  ui::Image(badge->node(), "icon", kUI, icon, ui::kCenter, {0, 4}, {76, 76})->raycastTarget = false;
+  ui::Image(badge->node(), "icon", kUIAtlas, icon, ui::kCenter, {0, 4}, {76, 76})->raycastTarget = false;
   UIText* info = ui::Text(panel->node(), "lblInfo", text, 32, kPanelInk, ui::kBottom, {0, 100}, {500, 120});
   info->wrap = true;
   info->bold = true;

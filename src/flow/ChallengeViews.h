@@ -20,7 +20,6 @@ using home::kBackground;
 using home::kDarkInk;
 using home::kInk;
 using home::kPanelInk;
-using home::kUI;
 
 inline constexpr float kBarHeight = 120;
 // Room kept at the bottom for the create button.

@@ -17,11 +17,10 @@ constexpr Color kInk = Color::Rgb(58, 45, 42);
 constexpr float kPanelW = 620, kPanelH = 640;
 
 Node* BuildLoginView(Node* parent) {
-  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "LoginView");
   auto* login = root->AddComponent<FBLoginComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title =
       ui::Text(panel, "lbTitle", Localization::Get("login_title"), 50, kInk, ui::kTop, {0, -62}, {kPanelW - 160, 70});
   title->bold = true;
@@ -32,18 +31,18 @@ Node* BuildLoginView(Node* parent) {
 
   // The one-time reward: a diamond and its amount.
   Node* reward = ui::Rect(panel, "ndReward", ui::kCenter, {0, -40}, {400, 90});
-  UIImage* plate = ui::Sliced(reward, "plate", atlas, "panel_dark", ui::kCenter, {0, 0}, {300, 90});
+  UIImage* plate = ui::Sliced(reward, "plate", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {300, 90});
   plate->color.a = 0.25f;
   plate->raycastTarget = false;
-  ui::Image(reward, "icon", atlas, "diamond", ui::kCenter, {-60, 0}, {70, 70})->raycastTarget = false;
+  ui::Image(reward, "icon", kUIAtlas, "diamond", ui::kCenter, {-60, 0}, {70, 70})->raycastTarget = false;
   UIText* amount = ui::Text(reward, "lblReward", "+" + std::to_string(FBLoginComponent::kBindReward), 46, kInk,
                             ui::kCenter, {40, 2}, {140, 60});
   amount->bold = true;
   login->ndReward = reward;
 
-  ui::Button(panel, "FBLoginClicked", atlas, "btn_blue", Localization::Get("login_button"), ui::kBottom, {0, 100},
+  ui::Button(panel, "FBLoginClicked", kUIAtlas, "btn_blue", Localization::Get("login_button"), ui::kBottom, {0, 100},
              {400, 104}, [login] { login->FBLoginClicked(); });
-  ui::IconButton(panel, "CloseClicked", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
+  ui::IconButton(panel, "CloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                  [login] { login->CloseClicked(); });
   return root;
 }

@@ -23,11 +23,12 @@ void Outline(UIText* t, float width) {
 UIButton* WideButton(Node* parent, const std::string& name, const std::string& face, const std::string& icon,
                      const std::string& caption, Vec2 pos, Vec2 size, float textSize, float textWidth,
                      std::function<void()> onClick) {
-  UIButton* b = ui::Button(parent, name, kUI, face, "", ui::kCenter, pos, size, std::move(onClick));
+  UIButton* b = ui::Button(parent, name, kUIAtlas, face, "", ui::kCenter, pos, size, std::move(onClick));
   float iconSize = size.y * 0.5f;
   float gap = 14;
   float left = -(iconSize + gap + textWidth) / 2;
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kCenter, {left + iconSize / 2, 3}, {iconSize, iconSize});
+  UIImage* img =
+      ui::Image(b->node(), "icon", kUIAtlas, icon, ui::kCenter, {left + iconSize / 2, 3}, {iconSize, iconSize});
   img->preserveAspect = true;
   img->raycastTarget = false;
   UIText* t = Label(b->node(), "Text", caption, textSize, kInk, ui::kCenter, {left + iconSize + gap + textWidth / 2, 4},
@@ -36,10 +37,12 @@ UIButton* WideButton(Node* parent, const std::string& name, const std::string& f
   return b;
 }
 Node* ChallengeTeaser(Node* parent, Vec2 pos, float height, std::function<void()> onEnter) {
-  UIImage* panel = ui::Sliced(parent, "panel", kUI, "panel", ui::kCenter, pos, {600, height});
+  UIImage* panel = ui::Sliced(parent, "panel", kUIAtlas, "panel", ui::kCenter, pos, {600, height});
   panel->raycastTarget = false;
-  ui::Image(panel->node(), "icon", kUI, "icon_challenge", ui::kTop, {-90, -110}, {130, 130})->raycastTarget = false;
-  ui::Image(panel->node(), "iconCreate", kUI, "icon_create", ui::kTop, {90, -110}, {130, 130})->raycastTarget = false;
+  ui::Image(panel->node(), "icon", kUIAtlas, "icon_challenge", ui::kTop, {-90, -110}, {130, 130})->raycastTarget =
+      false;
+  ui::Image(panel->node(), "iconCreate", kUIAtlas, "icon_create", ui::kTop, {90, -110}, {130, 130})->raycastTarget =
+      false;
   Label(panel->node(), "lblTitle", "Challenge Levels", 40, kDarkInk, ui::kTop, {0, -230}, {540, 60});
   UIText* info = ui::Text(panel->node(), "lblInfo", "Play boards that other players made, and build your own.", 30,
                           kDarkInk, ui::kTop, {0, -300}, {500, 80});

@@ -13,7 +13,6 @@ class Node;
 
 // Look of the home screen and its pages: the meadow green, white bold captions with a soft outline.
 namespace home {
-inline constexpr const char* kUI = kUIAtlas;
 inline const rt::Color kBackground = rt::Color::Rgb(126, 196, 104);
 inline const rt::Color kInk = rt::Color::Rgb(255, 255, 255);
 inline const rt::Color kDarkInk = rt::Color::Rgb(40, 70, 30);

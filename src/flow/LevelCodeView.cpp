@@ -31,17 +31,17 @@ constexpr float kPanelW = 640;
 const Color kErrorRed = Color::Rgb(196, 72, 52);
 
 Node* Panel(Node* root, const std::string& title, float height, LevelCodeView* dlg) {
-  Node* panel = ui::Sliced(root, "bg", kUI, "panel", ui::kCenter, {0, 0}, {kPanelW, height})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, height})->node();
   Caption(panel, "lblTitle", title, 44, kPanelInk, ui::kTop, {0, -68}, {kPanelW - 200, 60});
-  ui::IconButton(panel, "OnCloseClicked", kUI, "icon_close", ui::kTopRight, {-50, -50}, {64, 64},
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-50, -50}, {64, 64},
                  [dlg] { dlg->OnCloseClicked(); });
   return panel;
 }
 
 UIButton* Bottom(Node* panel, const std::string& name, const std::string& face, const std::string& icon,
                  const std::string& caption, float x, float width, std::function<void()> onClick) {
-  UIButton* b = ui::Button(panel, name, kUI, face, "", ui::kBottom, {x, 90}, {width, 100}, std::move(onClick));
-  UIImage* img = ui::Image(b->node(), "icon", kUI, icon, ui::kLeft, {52, 3}, {52, 52});
+  UIButton* b = ui::Button(panel, name, kUIAtlas, face, "", ui::kBottom, {x, 90}, {width, 100}, std::move(onClick));
+  UIImage* img = ui::Image(b->node(), "icon", kUIAtlas, icon, ui::kLeft, {52, 3}, {52, 52});
   img->preserveAspect = true;
   img->raycastTarget = false;
   Caption(b->node(), "Text", caption, 36, kInk, ui::kCenter, {28, 4}, {width - 110, 56});
@@ -55,7 +55,7 @@ Node* BuildShare(Node* parent) {
   UIText* info = ui::Text(panel, "lblInfo", Localization::Get("create_code_copied"), 28, kPanelInk, ui::kTop, {0, -150},
                           {kPanelW - 80, 80});
   info->wrap = true;
-  UIImage* box = ui::Sliced(panel, "ndCode", kUI, "panel_dark", ui::kTop, {0, -290}, {kPanelW - 70, 150});
+  UIImage* box = ui::Sliced(panel, "ndCode", kUIAtlas, "panel_dark", ui::kTop, {0, -290}, {kPanelW - 70, 150});
   box->color.a = 0.18f;
   box->raycastTarget = false;
   dlg->lblCode = ui::Text(box->node(), "lblCode", "", 24, kPanelInk, ui::kCenter, {0, 0}, {kPanelW - 110, 130});
@@ -76,7 +76,7 @@ Node* BuildPaste(Node* parent) {
                           {kPanelW - 80, 80});
   info->wrap = true;
   dlg->codeField =
-      ui::InputField(panel, "codeField", kUI, "panel", "CV1-...", ui::kTop, {0, -262}, {kPanelW - 70, 86}, 28);
+      ui::InputField(panel, "codeField", kUIAtlas, "panel", "CV1-...", ui::kTop, {0, -262}, {kPanelW - 70, 86}, 28);
   dlg->codeField->characterLimit = static_cast<int>(ShareCode::kMaxLength);
   dlg->lblError = ui::Text(panel, "lblError", "", 26, kErrorRed, ui::kTop, {0, -370}, {kPanelW - 80, 90});
   dlg->lblError->wrap = true;

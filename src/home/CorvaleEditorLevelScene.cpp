@@ -40,12 +40,12 @@ void BuildTabs(CorvaleEditorLevelScene* scene, Node* canvas) {
   for (size_t i = 0; i < kPublicLevelTypes.size(); ++i) {
     const LevelType type = kPublicLevelTypes[i];
     const float x = kTabGap + i * (kTabWidth + kTabGap) + kTabWidth / 2;
-    UIButton* button = ui::Button(content, std::string("tab") + LevelTypeName(type), kUI, "tab_off", "", ui::kLeft,
+    UIButton* button = ui::Button(content, std::string("tab") + LevelTypeName(type), kUIAtlas, "tab_off", "", ui::kLeft,
                                   {x, -4}, {kTabWidth, 76}, nullptr);
     button->pressedScale = 0.97f;
     auto* tab = button->node()->AddComponent<LevelTypeComponent>();
     tab->type = type;
-    UIImage* on = ui::Sliced(button->node(), "ndOn", kUI, "tab_on", ui::kCenter, {0, 0}, {kTabWidth, 76});
+    UIImage* on = ui::Sliced(button->node(), "ndOn", kUIAtlas, "tab_on", ui::kCenter, {0, 0}, {kTabWidth, 76});
     on->raycastTarget = false;
     tab->lblText =
         Bold(button->node(), "lblText", Localization::Get(std::string("challenge_tab_") + LevelTypeName(type)), 26,
@@ -73,12 +73,12 @@ void BuildLobby() {
 
   UIImage* bar = TopBar(canvas, Localization::Get("challenge_title"));
   scene->ndLeftTopUI = ui::Rect(bar->node(), "ndLeftTopUI", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(scene->ndLeftTopUI, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84},
+  ui::IconButton(scene->ndLeftTopUI, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->BackClicked(); });
   scene->ndRightTopUI = ui::Rect(bar->node(), "ndRightTopUI", ui::kRight, {-120, 0}, {240, 100});
-  ui::IconButton(scene->ndRightTopUI, "RefreshClicked", kUI, "icon_refresh", ui::kRight, {-160, 2}, {84, 84},
+  ui::IconButton(scene->ndRightTopUI, "RefreshClicked", kUIAtlas, "icon_refresh", ui::kRight, {-160, 2}, {84, 84},
                  [scene] { scene->RefreshClicked(); });
-  ui::IconButton(scene->ndRightTopUI, "MyLevelClicked", kUI, "icon_user", ui::kRight, {-62, 2}, {84, 84},
+  ui::IconButton(scene->ndRightTopUI, "MyLevelClicked", kUIAtlas, "icon_user", ui::kRight, {-62, 2}, {84, 84},
                  [scene] { scene->MyLevelClicked(); });
 
   BuildTabs(scene, canvas);

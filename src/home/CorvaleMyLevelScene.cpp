@@ -25,7 +25,7 @@ void BuildMyLevels() {
 
   UIImage* bar = TopBar(canvas, Localization::Get("challenge_my_levels"));
   scene->ndLeftTopUI = ui::Rect(bar->node(), "ndLeftTopUI", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(scene->ndLeftTopUI, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84},
+  ui::IconButton(scene->ndLeftTopUI, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->BackClicked(); });
 
   scene->listView = LevelGrid(

@@ -34,13 +34,14 @@ void StartGameLogic() {
 
 Node* BuildReviewItem(Node* parent) {
   using Item = ReviewItemComponent;
-  UIImage* face = ui::Sliced(parent, "ReviewItem", kUI, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
+  UIImage* face =
+      ui::Sliced(parent, "ReviewItem", kUIAtlas, "panel", ui::kCenter, {0, 0}, {Item::kWidth, Item::kHeight});
   Node* root = face->node();
   auto* item = root->AddComponent<Item>();
   auto* button = root->AddComponent<UIButton>();
   button->pressedScale = 0.96f;
   button->onClick = [item] { item->LevelClicked(); };
-  UIImage* tag = ui::Sliced(root, "tabLevelId", kUI, "btn_green", ui::kTop, {0, -30}, {150, 44});
+  UIImage* tag = ui::Sliced(root, "tabLevelId", kUIAtlas, "btn_green", ui::kTop, {0, -30}, {150, 44});
   tag->raycastTarget = false;
   item->lblLevelId = Bold(tag->node(), "lblLevelId", "LV:0", 24, kInk, ui::kCenter, {0, 2}, {140, 34});
   item->ndLevel = ui::Rect(root, "ndLevel", ui::kCenter, {0, -4}, Item::kBoardRoom);
@@ -56,9 +57,9 @@ void BuildReviewScene() {
 
   UIImage* bar = TopBar(canvas, Localization::Get("review_title"));
   scene->ndLeftTopUI = ui::Rect(bar->node(), "ndLeftTopUI", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(scene->ndLeftTopUI, "ToolsClicked", kUI, "icon_tools", ui::kLeft, {56, 2}, {84, 84},
+  ui::IconButton(scene->ndLeftTopUI, "ToolsClicked", kUIAtlas, "icon_tools", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->ToolsClicked(); });
-  ui::IconButton(bar->node(), "RefreshClicked", kUI, "icon_refresh", ui::kRight, {-62, 2}, {84, 84},
+  ui::IconButton(bar->node(), "RefreshClicked", kUIAtlas, "icon_refresh", ui::kRight, {-62, 2}, {84, 84},
                  [scene] { scene->RefreshClicked(); });
 
   scene->listView = LevelGrid(
@@ -84,10 +85,10 @@ void BuildToolsScene() {
   auto* scene = e.CreateNode("ToolsScene")->AddComponent<ReviewToolsScene>();
   UIImage* bar = TopBar(canvas, Localization::Get("tools_title"));
   Node* left = ui::Rect(bar->node(), "ndLeftTopUI", ui::kLeft, {110, 0}, {220, 100});
-  ui::IconButton(left, "BackClicked", kUI, "icon_back", ui::kLeft, {56, 2}, {84, 84},
+  ui::IconButton(left, "BackClicked", kUIAtlas, "icon_back", ui::kLeft, {56, 2}, {84, 84},
                  [scene] { scene->BackClicked(); });
 
-  UIImage* panel = ui::Sliced(canvas, "panel", kUI, "panel", ui::kCenter, {0, 40}, {600, 560});
+  UIImage* panel = ui::Sliced(canvas, "panel", kUIAtlas, "panel", ui::kCenter, {0, 40}, {600, 560});
   panel->raycastTarget = false;
   const struct {
     const char* name;
@@ -101,8 +102,8 @@ void BuildToolsScene() {
   };
   float y = 150;
   for (const auto& b : buttons) {
-    UIButton* button = ui::Button(panel->node(), b.name, kUI, b.face, Localization::Get(b.text), ui::kCenter, {0, y},
-                                  {460, 110}, b.onClick);
+    UIButton* button = ui::Button(panel->node(), b.name, kUIAtlas, b.face, Localization::Get(b.text), ui::kCenter,
+                                  {0, y}, {460, 110}, b.onClick);
     if (Node* t = button->node()->Find("Text"))
       if (auto* text = t->GetComponent<UIText>()) text->fontSize = 34;
     y -= 150;

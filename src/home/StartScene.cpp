@@ -40,18 +40,18 @@ constexpr float kTabBarTop = kBannerRoom + kTabBarHeight;
 // A round icon button on the top bar with a small caption under it.
 UIButton* BarButton(Node* parent, const std::string& name, const std::string& icon, Vec2 pos,
                     std::function<void()> onClick) {
-  return ui::IconButton(parent, name, kUI, icon, ui::kLeft, pos, {84, 84}, std::move(onClick));
+  return ui::IconButton(parent, name, kUIAtlas, icon, ui::kLeft, pos, {84, 84}, std::move(onClick));
 }
 
 // The home page: the picture, the name, the level to play, and the ways into the game.
 void BuildHomePage(StartScene* scene, Node* page) {
-  UIImage* logo = ui::NativeImage(page, "logo", kUI, "logo", ui::kCenter, {0, 250}, 0.95f);
+  UIImage* logo = ui::NativeImage(page, "logo", kUIAtlas, "logo", ui::kCenter, {0, 250}, 0.95f);
   logo->raycastTarget = false;
   UIText* title = Label(page, "lblTitle", "Corvale", 88, kInk, ui::kCenter, {0, 40}, {600, 120});
   title->outlineColor = kDarkInk;
   title->outlineWidth = 5;
 
-  UIImage* levelTag = ui::Sliced(page, "ndLevel", kUI, "panel_dark", ui::kCenter, {0, -58}, {260, 64});
+  UIImage* levelTag = ui::Sliced(page, "ndLevel", kUIAtlas, "panel_dark", ui::kCenter, {0, -58}, {260, 64});
   levelTag->color.a = 0.35f;
   levelTag->raycastTarget = false;
   scene->lblLevel = Label(levelTag->node(), "lblLevel", "Level 1", 34, kInk, ui::kCenter, {0, 2}, {240, 52});
@@ -86,7 +86,7 @@ void BuildStartScene() {
   pages->localPosition = {0, (kTabBarTop - kTopBarHeight) / 2, 0};
   pages->AddComponent<UIMask>();
 
-  UIImage* bar = ui::Image(canvas, "top_bar", kUI, "top_bar", ui::kTop, {0, -60}, {720, 120});
+  UIImage* bar = ui::Image(canvas, "top_bar", kUIAtlas, "top_bar", ui::kTop, {0, -60}, {720, 120});
   bar->raycastTarget = true;
   scene->ndLeftTop = ui::Rect(bar->node(), "ndLeftTop", ui::kLeft, {150, 0}, {300, 100});
   BarButton(scene->ndLeftTop, "SettingClicked", "icon_settings", {56, 2}, [scene] { scene->SettingClicked(); });
@@ -102,7 +102,7 @@ void BuildStartScene() {
   scene->ndDiamonds = DiamondsComponent::Create(bar->node(), ui::kRight, {-134, 2});
 
   // The tab bar over the room kept for the bottom banner.
-  UIImage* tabBg = ui::Sliced(canvas, "bottom_bar", kUI, "bottom_bar", ui::kBottom, {0, (kTabBarTop + 16) / 2},
+  UIImage* tabBg = ui::Sliced(canvas, "bottom_bar", kUIAtlas, "bottom_bar", ui::kBottom, {0, (kTabBarTop + 16) / 2},
                               {720, kTabBarTop + 16});
   auto* tabBgRect = tabBg->node()->GetComponent<RectTransform>();
   tabBgRect->anchorMin = {0, 0};

@@ -25,7 +25,7 @@ constexpr float kProgressW = 440;
 
 // The page's card with its title and a line under it.
 Node* Card(Node* page, const std::string& title) {
-  UIImage* panel = ui::Sliced(page, "panel", kUI, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH});
+  UIImage* panel = ui::Sliced(page, "panel", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH});
   panel->raycastTarget = false;
   Label(panel->node(), "lblTitle", title, 50, kPanelInk, ui::kTop, {0, -64}, {kPanelW - 80, 72});
   ui::Solid(panel->node(), "line", Color::Rgb(58, 45, 42, 40), ui::kTop, {0, -112}, {kPanelW - 80, 3})->raycastTarget =
@@ -47,8 +47,8 @@ void StartScene::BuildShopPage(Node* page) {
   // Two rows of entries under the title.
   if (items) items->node()->localPosition = {0, -72, 0};
   Note(card, "lblShopInfo", Localization::Get("shop_items_info"), {0, -234})->fontSize = 24;
-  ui::Button(card, "DiamondsShopClicked", kUI, "btn_blue", Localization::Get("shop_tab_diamonds"), ui::kBottom, {0, 66},
-             {320, 96}, [] {
+  ui::Button(card, "DiamondsShopClicked", kUIAtlas, "btn_blue", Localization::Get("shop_tab_diamonds"), ui::kBottom,
+             {0, 66}, {320, 96}, [] {
                ButtonSound();
                CorvaleShopComponent::CreateAndPop(ShopType::Diamonds);
              });
@@ -67,7 +67,7 @@ void StartScene::BuildSkinsPage(Node* page) {
                         {146, "sprWolfSkin", "WolfSkinClicked", "btn_orange", "skin_tab_wolf"}};
   for (const Side& s : sides) {
     UIImage* frame =
-        ui::Sliced(card, std::string(s.picture) + "Frame", kUI, "panel_dark", ui::kCenter, {s.x, 70}, {262, 300});
+        ui::Sliced(card, std::string(s.picture) + "Frame", kUIAtlas, "panel_dark", ui::kCenter, {s.x, 70}, {262, 300});
     frame->color.a = 0.2f;
     frame->raycastTarget = false;
     UIImage* skin = ui::Image(frame->node(), s.picture, kSkinsAtlas, "", ui::kCenter, {0, 0}, {210, 210});
@@ -75,7 +75,7 @@ void StartScene::BuildSkinsPage(Node* page) {
     skin->raycastTarget = false;
     (s.x < 0 ? sprSheepSkin : sprWolfSkin) = skin;
     const bool sheep = s.x < 0;
-    ui::Button(card, s.button, kUI, s.face, Localization::Get(s.caption), ui::kCenter, {s.x, -160}, {262, 100},
+    ui::Button(card, s.button, kUIAtlas, s.face, Localization::Get(s.caption), ui::kCenter, {s.x, -160}, {262, 100},
                [this, sheep] { sheep ? SkinClicked() : WolfSkinClicked(); });
   }
   Note(card, "lblSkinsInfo", Localization::Get("skin_page_info"), {0, -280});
@@ -87,18 +87,18 @@ void StartScene::BuildLevelsPage(Node* page) {
   nextLevel = CorvaleLevelItemComponent::Create(card);
   nextLevel->node()->localPosition = {0, 104, 0};
 
-  UIImage* track = ui::Sliced(card, "ndProgress", kUI, "panel_dark", ui::kCenter, {0, -112}, {kProgressW, 40});
+  UIImage* track = ui::Sliced(card, "ndProgress", kUIAtlas, "panel_dark", ui::kCenter, {0, -112}, {kProgressW, 40});
   track->color.a = 0.35f;
   track->raycastTarget = false;
-  sprProgress = ui::Sliced(track->node(), "sprProgress", kUI, "btn_green", ui::kLeft, {0, 0}, {0, 40});
+  sprProgress = ui::Sliced(track->node(), "sprProgress", kUIAtlas, "btn_green", ui::kLeft, {0, 0}, {0, 40});
   sprProgress->raycastTarget = false;
   sprProgress->node()->GetComponent<RectTransform>()->pivot = {0, 0.5f};
   lblProgress = ui::Text(card, "lblProgress", "", 30, kPanelInk, ui::kCenter, {0, -164}, {kPanelW - 80, 44});
 
-  ui::Button(card, "PlayClicked", kUI, "btn_green", "Play", ui::kBottom, {-146, 86}, {266, 100},
+  ui::Button(card, "PlayClicked", kUIAtlas, "btn_green", "Play", ui::kBottom, {-146, 86}, {266, 100},
              [this] { PlayClicked(); });
-  ui::Button(card, "LevelClicked", kUI, "btn_blue", Localization::Get("levels_all"), ui::kBottom, {146, 86}, {266, 100},
-             [this] { LevelClicked(); });
+  ui::Button(card, "LevelClicked", kUIAtlas, "btn_blue", Localization::Get("levels_all"), ui::kBottom, {146, 86},
+             {266, 100}, [this] { LevelClicked(); });
 }
 
 void StartScene::BuildChallengePage(Node* page) {

@@ -17,7 +17,6 @@ namespace {
 using namespace rt;
 
 Node* BuildGetSkinView(Node* parent) {
-  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "GetSkinView");
   auto* offer = root->AddComponent<CorvaleFreeSkinComponent>();
 
@@ -26,7 +25,7 @@ Node* BuildGetSkinView(Node* parent) {
       [offer] { offer->OnClaimClicked(); });
   UIButton* claim = view.action;
   UIImage* skin = view.skinImage;
-  UIImage* video = ui::Image(claim->node(), "video", ui, "video", ui::kLeft, {56, 2}, {58, 58});
+  UIImage* video = ui::Image(claim->node(), "video", kUIAtlas, "video", ui::kLeft, {56, 2}, {58, 58});
   video->preserveAspect = true;
   video->raycastTarget = false;
   UIText* label = ui::Text(claim->node(), "Text", Localization::Get("free_skin_claim"), 40, Color::Rgb(255, 255, 255),

@@ -17,7 +17,6 @@ namespace {
 using namespace rt;
 
 Node* BuildPurchaseSkinView(Node* parent) {
-  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "PurchaseSkinView");
   auto* offer = root->AddComponent<CorvalePurchaseSkinComponent>();
 
@@ -26,7 +25,7 @@ Node* BuildPurchaseSkinView(Node* parent) {
       [offer] { offer->OnBuyClicked(); });
   UIButton* buy = view.action;
   UIImage* skin = view.skinImage;
-  UIImage* gem = ui::Image(buy->node(), "icon", ui, "diamond", ui::kCenter, {-50, 2}, {60, 60});
+  UIImage* gem = ui::Image(buy->node(), "icon", kUIAtlas, "diamond", ui::kCenter, {-50, 2}, {60, 60});
   gem->preserveAspect = true;
   gem->raycastTarget = false;
   UIText* price =

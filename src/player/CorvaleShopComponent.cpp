@@ -34,14 +34,13 @@ rt::Node* BuildShopView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "ShopView");
   auto* shop = root->AddComponent<CorvaleShopComponent>();
-  const std::string atlas = kUIAtlas;
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("shop_title"), 54, kInk, ui::kTop, {0, -66}, {300, 76});
   title->bold = true;
   // Over the home bar's balance, the screen the shop is opened from.
   DiamondsComponent::Create(root, ui::kTopRight, {-134, -58});
-  ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-52, -60}, {68, 68},
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-52, -60}, {68, 68},
                  [shop] { shop->OnCloseClicked(); });
 
   const std::string diamonds = Localization::Get("shop_tab_diamonds");

@@ -14,9 +14,8 @@
 namespace {
 rt::Node* BuildShopItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   auto* item = BuildShopEntry<CorvaleShopItemComponent>(parent, "ShopItem");
-  UIImage* popular = ui::Sliced(item->node(), "ndPopular", atlas, "btn_orange", ui::kTop, {0, 6}, {128, 40});
+  UIImage* popular = ui::Sliced(item->node(), "ndPopular", kUIAtlas, "btn_orange", ui::kTop, {0, 6}, {128, 40});
   popular->raycastTarget = false;
   UIText* hot = ui::Text(popular->node(), "lblPopular", Localization::Get("shop_popular"), 22,
                          Color::Rgb(255, 255, 255), ui::kCenter, {0, 2}, {116, 32});

@@ -16,11 +16,10 @@
 namespace {
 rt::Node* BuildShopPropItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   auto* item = BuildShopEntry<CorvaleShopPropItemComponent>(parent, "ShopPropItem");
-  UIImage* price = ui::Sliced(item->node(), "ndPrice", atlas, "btn_orange", ui::kBottom, {0, 36}, {150, 54});
+  UIImage* price = ui::Sliced(item->node(), "ndPrice", kUIAtlas, "btn_orange", ui::kBottom, {0, 36}, {150, 54});
   price->raycastTarget = false;
-  ui::Image(price->node(), "spDiamond", atlas, "diamond", ui::kLeft, {30, 2}, {40, 40})->raycastTarget = false;
+  ui::Image(price->node(), "spDiamond", kUIAtlas, "diamond", ui::kLeft, {30, 2}, {40, 40})->raycastTarget = false;
   item->ndPrice = price->node();
   item->lblPrice = ShopBarText(price->node(), "lblPrice", "");
   return item->node();

@@ -58,9 +58,8 @@ UIImage* Icon(Node* parent, const std::string& name, const std::string& atlas, c
 // A tab: picture, portrait and caption; the "on" look is raised and dark-lettered.
 UIButton* Tab(Node* parent, const std::string& name, bool on, const std::string& portrait, const std::string& caption,
               float x, std::function<void()> onClick) {
-  const std::string ui = kUIAtlas;
   const Vec2 size = on ? Vec2{220, 92} : Vec2{210, 80};
-  UIButton* b = ui::Button(parent, name, ui, on ? "tab_on" : "tab_off", "", ui::kBottom, {x, size.y / 2}, size,
+  UIButton* b = ui::Button(parent, name, kUIAtlas, on ? "tab_on" : "tab_off", "", ui::kBottom, {x, size.y / 2}, size,
                            std::move(onClick));
   b->pressedScale = 1;
   Icon(b->node(), "icon", kSkinsAtlas, portrait, {-66, 2}, on ? 64 : 56);
@@ -84,15 +83,14 @@ Node* FamilyView(Node* panel, const std::string& name, Node** content, PageView*
 }
 
 Node* BuildSkinView(Node* parent) {
-  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "SkinView");
   auto* store = root->AddComponent<CorvaleSkinComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, -10}, {kPanelW, kPanelH})->node();
   UIText* title =
       Label(panel, "lblTitle", Localization::Get("skin_title"), 54, kInk, ui::kTopLeft, {250, -66}, {260, 76});
   title->align = UIText::Align::Left;
-  store->btnBack = ui::IconButton(panel, "btnBack", ui, "icon_back", ui::kTopLeft, {64, -64}, {76, 76},
+  store->btnBack = ui::IconButton(panel, "btnBack", kUIAtlas, "icon_back", ui::kTopLeft, {64, -64}, {76, 76},
                                   [store] { store->OnBackClicked(); });
 
   store->ndDiamonds = DiamondsComponent::Create(panel, ui::kTopRight, {-150, -64});
@@ -112,13 +110,13 @@ Node* BuildSkinView(Node* parent) {
   // Bottom: random unlock and free diamonds.
   Node* bottom = ui::Rect(panel, "ndBottom", ui::kBottom, {0, 104}, {kPanelW - 40, 130});
   store->ndRandomUnlock = ui::Rect(bottom, "ndRandomUnlock", ui::kCenter, {-150, 0}, {290, 118});
-  store->btnRandomUnlock = ui::Button(store->ndRandomUnlock, "btnRandomUnlock", ui, "btn_green", "", ui::kCenter,
+  store->btnRandomUnlock = ui::Button(store->ndRandomUnlock, "btnRandomUnlock", kUIAtlas, "btn_green", "", ui::kCenter,
                                       {0, 0}, {290, 118}, [store] { store->DiamondGetSkinClicked(); });
   Node* unlock = store->btnRandomUnlock->node();
   store->ndRandomUnlockNormal = ui::Rect(unlock, "ndRandomUnlockNormal", ui::kCenter, {0, 0}, {290, 118});
   WhiteLabel(store->ndRandomUnlockNormal, "lblRandomUnlock", Localization::Get("skin_random_unlock"), 30, {0, 22},
              {250, 40});
-  Icon(store->ndRandomUnlockNormal, "icon", ui, "diamond", {-34, -24}, 44);
+  Icon(store->ndRandomUnlockNormal, "icon", kUIAtlas, "diamond", {-34, -24}, 44);
   store->lbGetSkinDiamonds =
       WhiteLabel(store->ndRandomUnlockNormal, "lbGetSkinDiamonds", "200", 36, {30, -24}, {100, 44});
   store->ndRandomUnlockAllUnlocked = ui::Rect(unlock, "ndRandomUnlockAllUnlocked", ui::kCenter, {0, 0}, {290, 118});
@@ -127,11 +125,11 @@ Node* BuildSkinView(Node* parent) {
   all->wrap = true;
 
   store->ndFreeDiamonds = ui::Rect(bottom, "ndFreeDiamonds", ui::kCenter, {150, 0}, {290, 118});
-  UIButton* free = ui::Button(store->ndFreeDiamonds, "WatchAdsGetDiamondsClicked", ui, "btn_orange", "", ui::kCenter,
-                              {0, 0}, {290, 118}, [store] { store->WatchAdsGetDiamondsClicked(); });
+  UIButton* free = ui::Button(store->ndFreeDiamonds, "WatchAdsGetDiamondsClicked", kUIAtlas, "btn_orange", "",
+                              ui::kCenter, {0, 0}, {290, 118}, [store] { store->WatchAdsGetDiamondsClicked(); });
   WhiteLabel(free->node(), "lblFreeDiamonds", Localization::Get("skin_free_diamonds"), 30, {0, 22}, {250, 40});
-  Icon(free->node(), "video", ui, "video", {-62, -24}, 44);
-  Icon(free->node(), "icon", ui, "diamond", {-14, -24}, 44);
+  Icon(free->node(), "video", kUIAtlas, "video", {-62, -24}, 44);
+  Icon(free->node(), "icon", kUIAtlas, "diamond", {-14, -24}, 44);
   store->lbFreeDiamonds = WhiteLabel(free->node(), "lbFreeDiamonds", "+50", 36, {46, -24}, {100, 44});
   return root;
 }
@@ -204,12 +202,11 @@ void CorvaleSkinComponent::BuildPages(ItemType type) {
 
   // One dot per page; the lit one sits on top of its dim one.
   Node* row = (sheep ? birdView : eggView)->Find("ndIndicators");
-  const std::string ui = kUIAtlas;
   for (int i = 0; i < pageCount; ++i) {
     const float x = (i - (pageCount - 1) * 0.5f) * kDotGap;
-    UIImage* off = ui::Image(row, "dot" + std::to_string(i), ui, "dot_off", ui::kCenter, {x, 0}, {28, 28});
+    UIImage* off = ui::Image(row, "dot" + std::to_string(i), kUIAtlas, "dot_off", ui::kCenter, {x, 0}, {28, 28});
     off->raycastTarget = false;
-    UIImage* on = ui::Image(off->node(), "indicator", ui, "dot_on", ui::kCenter, {0, 0}, {28, 28});
+    UIImage* on = ui::Image(off->node(), "indicator", kUIAtlas, "dot_on", ui::kCenter, {0, 0}, {28, 28});
     on->raycastTarget = false;
     dots.push_back(on->node());
   }

@@ -18,10 +18,9 @@ constexpr rt::Color kFrameColor = rt::Color::Rgb(255, 184, 28);
 
 rt::Node* BuildSkinItemView(rt::Node* parent) {
   using namespace rt;
-  const std::string ui = kUIAtlas;
   Node* root = ui::Rect(parent, "SkinItem", ui::kCenter, {0, 0}, {kCell, kCell});
   auto* item = root->AddComponent<CorvaleSkinItemComponent>();
-  UIImage* bg = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {kCell - 8, kCell - 8});
+  UIImage* bg = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kCell - 8, kCell - 8});
   bg->color = Color::Rgb(255, 244, 222);
   auto* button = root->AddComponent<UIButton>();
   button->pressedScale = 0.95f;
@@ -38,7 +37,7 @@ rt::Node* BuildSkinItemView(rt::Node* parent) {
   ui::Solid(select, "left", kFrameColor, ui::kCenter, {-half, 0}, {kFrame, kCell})->raycastTarget = false;
   ui::Solid(select, "right", kFrameColor, ui::kCenter, {half, 0}, {kFrame, kCell})->raycastTarget = false;
 
-  UIImage* lock = ui::Image(root, "spLock", ui, "lock", ui::kBottomRight, {-30, 30}, {48, 48});
+  UIImage* lock = ui::Image(root, "spLock", kUIAtlas, "lock", ui::kBottomRight, {-30, 30}, {48, 48});
   lock->raycastTarget = false;
 
   item->spSkin = skin;

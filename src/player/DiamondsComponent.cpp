@@ -15,18 +15,17 @@
 namespace {
 rt::Node* BuildDiamondsView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   UIButton* button =
-      ui::Button(parent, "OnDiamondsClicked", atlas, "panel_dark", "", ui::kCenter, {0, 0}, {236, 76}, nullptr);
+      ui::Button(parent, "OnDiamondsClicked", kUIAtlas, "panel_dark", "", ui::kCenter, {0, 0}, {236, 76}, nullptr);
   Node* root = button->node();
   root->GetComponent<UIImage>()->color = Color(1, 1, 1, 0.85f);
   auto* display = root->AddComponent<DiamondsComponent>();
   button->onClick = [display] { display->OnDiamondsClicked(); };
 
-  ui::Image(root, "spDiamond", atlas, "diamond", ui::kLeft, {38, 0}, {56, 56})->raycastTarget = false;
+  ui::Image(root, "spDiamond", kUIAtlas, "diamond", ui::kLeft, {38, 0}, {56, 56})->raycastTarget = false;
   UIText* label = ui::Text(root, "lblDiamond", "0", 38, Color::Rgb(255, 255, 255), ui::kCenter, {6, 2}, {120, 56});
   label->bold = true;
-  UIImage* plus = ui::Image(root, "ndAdd", atlas, "btn_green", ui::kRight, {-30, 0}, {44, 44});
+  UIImage* plus = ui::Image(root, "ndAdd", kUIAtlas, "btn_green", ui::kRight, {-30, 0}, {44, 44});
   plus->raycastTarget = false;
   UIText* sign = ui::Text(plus->node(), "Text", "+", 38, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {40, 40});
   sign->bold = true;

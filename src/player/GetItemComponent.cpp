@@ -22,26 +22,25 @@ rt::Node* BuildGetItemView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "GetItemView");
   auto* dlg = root->AddComponent<GetItemComponent>();
-  const std::string atlas = kUIAtlas;
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("get_item_title"), 46, kInk, ui::kTop, {0, -68},
                            {kPanelW - 200, 68});
   title->bold = true;
 
-  UIImage* frame = ui::Sliced(panel, "ndFrame", atlas, "panel", ui::kCenter, {0, 52}, {340, 300});
+  UIImage* frame = ui::Sliced(panel, "ndFrame", kUIAtlas, "panel", ui::kCenter, {0, 52}, {340, 300});
   frame->color = kFrameTint;
   frame->raycastTarget = false;
   Node* holder = ui::Rect(panel, "ndItem", ui::kCenter, {0, 52}, {0, 0});
-  UIImage* image = ui::Image(holder, "itemImage", atlas, "", ui::kCenter, {0, 0}, {0, 0});
+  UIImage* image = ui::Image(holder, "itemImage", kUIAtlas, "", ui::kCenter, {0, 0}, {0, 0});
   image->raycastTarget = false;
 
   UIText* count = ui::Text(panel, "itemCount", "", 60, kInk, ui::kCenter, {0, -140}, {kPanelW - 80, 80});
   count->bold = true;
 
-  UIButton* ok = ui::Button(panel, "OnOkClicked", atlas, "btn_green", Localization::Get("get_item_claim"), ui::kBottom,
-                            {0, 90}, {300, 104}, [dlg] { dlg->OnOkClicked(); });
-  ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-44, -44}, {64, 64},
+  UIButton* ok = ui::Button(panel, "OnOkClicked", kUIAtlas, "btn_green", Localization::Get("get_item_claim"),
+                            ui::kBottom, {0, 90}, {300, 104}, [dlg] { dlg->OnOkClicked(); });
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-44, -44}, {64, 64},
                  [dlg] { dlg->OnCloseClicked(); });
 
   dlg->itemImage = image;

@@ -75,24 +75,23 @@ void ItemCount::UseItemInScene() {
 
 ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor, rt::Vec2 pos) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
-  UIButton* button = ui::Button(parent, name, atlas, "btn_blue", "", anchor, pos, {132, 124}, nullptr);
+  UIButton* button = ui::Button(parent, name, kUIAtlas, "btn_blue", "", anchor, pos, {132, 124}, nullptr);
   Node* root = button->node();
   auto* counter = root->AddComponent<ItemCount>();
   counter->type = type;
   button->onClick = [counter] { counter->OnUseItemClicked(); };
 
   const PropConfig* prop = ConfigMan::Instance()->GetPropItemConfig(type);
-  UIImage* icon = ui::Image(root, "spIcon", atlas, "", ui::kCenter, {0, 6}, {80, 80});
+  UIImage* icon = ui::Image(root, "spIcon", kUIAtlas, "", ui::kCenter, {0, 6}, {80, 80});
   icon->sprite = prop ? prop->GetSprite() : nullptr;
   icon->preserveAspect = true;
   icon->raycastTarget = false;
 
-  UIImage* count = ui::Image(root, "ndCount", atlas, "badge", ui::kTopRight, {-4, -6}, {78, 54});
+  UIImage* count = ui::Image(root, "ndCount", kUIAtlas, "badge", ui::kTopRight, {-4, -6}, {78, 54});
   count->raycastTarget = false;
   UIText* label = ui::Text(count->node(), "lblCount", "", 28, Color::Rgb(255, 255, 255), ui::kCenter, {0, 1}, {62, 38});
   label->bold = true;
-  UIImage* add = ui::Sliced(root, "ndAdd", atlas, "btn_green", ui::kTopRight, {-6, -6}, {54, 54});
+  UIImage* add = ui::Sliced(root, "ndAdd", kUIAtlas, "btn_green", ui::kTopRight, {-6, -6}, {54, 54});
   add->raycastTarget = false;
   UIText* plus = ui::Text(add->node(), "Text", "+", 40, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {44, 44});
   plus->bold = true;
@@ -106,8 +105,7 @@ ItemCount* ItemCount::Create(rt::Node* parent, const std::string& name, ItemType
 ItemCount* ItemCount::CreatePill(rt::Node* parent, const std::string& name, ItemType type, rt::Vec2 anchor,
                                  rt::Vec2 pos) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
-  UIButton* button = ui::Button(parent, name, atlas, "panel_dark", "", anchor, pos, {132, 76}, nullptr);
+  UIButton* button = ui::Button(parent, name, kUIAtlas, "panel_dark", "", anchor, pos, {132, 76}, nullptr);
   Node* root = button->node();
   root->GetComponent<UIImage>()->color = Color(1, 1, 1, 0.85f);
   auto* counter = root->AddComponent<ItemCount>();
@@ -115,7 +113,7 @@ ItemCount* ItemCount::CreatePill(rt::Node* parent, const std::string& name, Item
   button->onClick = [counter] { counter->OnUseItemClicked(); };
 
   const PropConfig* prop = ConfigMan::Instance()->GetPropItemConfig(type);
-  UIImage* icon = ui::Image(root, "spIcon", atlas, "", ui::kLeft, {38, 0}, {56, 56});
+  UIImage* icon = ui::Image(root, "spIcon", kUIAtlas, "", ui::kLeft, {38, 0}, {56, 56});
   icon->sprite = prop ? prop->GetSprite() : nullptr;
   icon->preserveAspect = true;
   icon->raycastTarget = false;
@@ -123,7 +121,7 @@ ItemCount* ItemCount::CreatePill(rt::Node* parent, const std::string& name, Item
   Node* count = ui::Rect(root, "ndCount", ui::kRight, {-38, 0}, {64, 56});
   UIText* label = ui::Text(count, "lblCount", "", 36, Color::Rgb(255, 255, 255), ui::kCenter, {0, 2}, {64, 56});
   label->bold = true;
-  UIImage* add = ui::Image(root, "ndAdd", atlas, "btn_green", ui::kRight, {-36, 0}, {44, 44});
+  UIImage* add = ui::Image(root, "ndAdd", kUIAtlas, "btn_green", ui::kRight, {-36, 0}, {44, 44});
   add->raycastTarget = false;
   UIText* plus = ui::Text(add->node(), "Text", "+", 38, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {40, 40});
   plus->bold = true;

@@ -20,9 +20,8 @@ rt::Node* BuildGetMoreDiamondView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "GetMoreDiamondView");
   auto* dlg = root->AddComponent<LackDiamondsComponent>();
-  const std::string atlas = kUIAtlas;
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title = ui::Text(panel, "lblTitle", Localization::Get("lack_diamonds_title"), 42, kInk, ui::kTop, {0, -68},
                            {kPanelW - 200, 64});
   title->bold = true;
@@ -30,16 +29,16 @@ rt::Node* BuildGetMoreDiamondView(rt::Node* parent) {
                           {kPanelW - 90, 100});
   info->wrap = true;
 
-  UIImage* frame = ui::Sliced(panel, "ndFrame", atlas, "panel", ui::kCenter, {0, -10}, {300, 220});
+  UIImage* frame = ui::Sliced(panel, "ndFrame", kUIAtlas, "panel", ui::kCenter, {0, -10}, {300, 220});
   frame->color = Color::Rgb(236, 218, 186);
   frame->raycastTarget = false;
-  UIImage* diamond = ui::NativeImage(frame->node(), "spDiamond", atlas, "diamond", ui::kCenter, {0, 30}, 1);
+  UIImage* diamond = ui::NativeImage(frame->node(), "spDiamond", kUIAtlas, "diamond", ui::kCenter, {0, 30}, 1);
   diamond->node()->localScale = {1.8f, 1.8f, 1};
   diamond->raycastTarget = false;
   UIText* count = ui::Text(frame->node(), "diamondText", "", 50, kInk, ui::kCenter, {0, -66}, {260, 60});
   count->bold = true;
 
-  UIButton* ok = ui::Button(panel, "OnOkClicked", atlas, "btn_green", Localization::Get("lack_diamonds_watch"),
+  UIButton* ok = ui::Button(panel, "OnOkClicked", kUIAtlas, "btn_green", Localization::Get("lack_diamonds_watch"),
                             ui::kBottom, {0, 96}, {340, 110}, [dlg] { dlg->OnOkClicked(); });
   // The video mark before the label.
   if (Node* text = ok->node()->Find("Text")) {
@@ -48,8 +47,8 @@ rt::Node* BuildGetMoreDiamondView(rt::Node* parent) {
     text->localPosition.x += 40;
     text->GetComponent<UIText>()->fontSize = 40;
   }
-  ui::Image(ok->node(), "ndWatchAds", atlas, "video", ui::kLeft, {62, 4}, {64, 64})->raycastTarget = false;
-  ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-44, -44}, {64, 64},
+  ui::Image(ok->node(), "ndWatchAds", kUIAtlas, "video", ui::kLeft, {62, 4}, {64, 64})->raycastTarget = false;
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-44, -44}, {64, 64},
                  [dlg] { dlg->OnCloseClicked(); });
 
   dlg->diamondText = count;

@@ -17,19 +17,18 @@ constexpr rt::Color kGold = rt::Color::Rgb(255, 214, 90);
 
 rt::Node* BuildSlotView(rt::Node* parent) {
   using namespace rt;
-  const std::string ui = kUIAtlas;
   Node* root = ui::Fill(parent, "SlotView");
   auto* spin = root->AddComponent<LuckySpinComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", ui, "panel", ui::kCenter, {0, 0}, {580, 470})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {580, 470})->node();
   UIText* title =
       ui::Text(panel, "lblTitle", Localization::Get("lucky_spin_title"), 52, kInk, ui::kTop, {0, -70}, {480, 70});
   title->bold = true;
 
-  Node* window = ui::Sliced(panel, "ndSlot", ui, "panel_dark", ui::kCenter, {0, -10}, {420, 190})->node();
+  Node* window = ui::Sliced(panel, "ndSlot", kUIAtlas, "panel_dark", ui::kCenter, {0, -10}, {420, 190})->node();
   for (float side : {-1.0f, 1.0f}) {
     UIImage* gem =
-        ui::Image(window, side < 0 ? "left" : "right", ui, "diamond", ui::kCenter, {side * 160, 0}, {64, 64});
+        ui::Image(window, side < 0 ? "left" : "right", kUIAtlas, "diamond", ui::kCenter, {side * 160, 0}, {64, 64});
     gem->preserveAspect = true;
     gem->raycastTarget = false;
   }

@@ -17,23 +17,22 @@ rt::UIText* ShopBarText(rt::Node* bar, const std::string& name, const std::strin
 
 ShopEntryView BuildShopEntryView(rt::Node* parent, const std::string& name) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   ShopEntryView view;
-  view.card = ui::Button(parent, name, atlas, "panel", "", ui::kCenter, {0, 0}, {176, 222}, nullptr);
+  view.card = ui::Button(parent, name, kUIAtlas, "panel", "", ui::kCenter, {0, 0}, {176, 222}, nullptr);
   view.root = view.card->node();
   view.root->GetComponent<UIImage>()->color = Color::Rgb(240, 224, 196);
   view.card->pressedScale = 0.96f;
 
   Node* holder = ui::Rect(view.root, "ndIcon", ui::kCenter, {0, 46}, {0, 0});
   holder->localScale = {1.5f, 1.5f, 1};
-  view.icon = ui::Image(holder, "spItem", atlas, "", ui::kCenter, {0, 0}, {0, 0});
+  view.icon = ui::Image(holder, "spItem", kUIAtlas, "", ui::kCenter, {0, 0}, {0, 0});
   view.icon->raycastTarget = false;
   view.count = ui::Text(view.root, "lblCount", "", 36, Color::Rgb(58, 45, 42), ui::kCenter, {0, -18}, {160, 44});
   view.count->bold = true;
 
-  UIImage* ads = ui::Sliced(view.root, "ndWatchAds", atlas, "btn_green", ui::kBottom, {0, 36}, {150, 54});
+  UIImage* ads = ui::Sliced(view.root, "ndWatchAds", kUIAtlas, "btn_green", ui::kBottom, {0, 36}, {150, 54});
   ads->raycastTarget = false;
-  ui::Image(ads->node(), "spVideo", atlas, "video", ui::kLeft, {30, 2}, {40, 40})->raycastTarget = false;
+  ui::Image(ads->node(), "spVideo", kUIAtlas, "video", ui::kLeft, {30, 2}, {40, 40})->raycastTarget = false;
   ShopBarText(ads->node(), "lblFree", Localization::Get("shop_free"));
   view.videoBar = ads->node();
   return view;

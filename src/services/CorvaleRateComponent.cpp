@@ -15,11 +15,10 @@ constexpr float kPanelW = 620, kPanelH = 660;
 
 rt::Node* BuildRateView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "RateView");
   auto* rate = root->AddComponent<CorvaleRateComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title =
       ui::Text(panel, "lbTitle", Localization::Get("rate_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 170, 76});
   title->bold = true;
@@ -27,16 +26,16 @@ rt::Node* BuildRateView(rt::Node* parent) {
 
   Node* stars = ui::Rect(panel, "ndStars", ui::kTop, {0, -200}, {5 * 96, 96});
   for (int i = 0; i < 5; ++i)
-    ui::Image(stars, "star" + std::to_string(i + 1), atlas, "icon_star", ui::kCenter, {(i - 2) * 96.0f, 0}, {88, 88})
+    ui::Image(stars, "star" + std::to_string(i + 1), kUIAtlas, "icon_star", ui::kCenter, {(i - 2) * 96.0f, 0}, {88, 88})
         ->raycastTarget = false;
 
   UIText* info =
       ui::Text(panel, "lbInfo", Localization::Get("rate_info"), 36, kInk, ui::kCenter, {0, -44}, {kPanelW - 90, 150});
   info->wrap = true;
 
-  ui::Button(panel, "OnFiveStarClicked", atlas, "btn_green", Localization::Get("rate_five_star"), ui::kBottom, {0, 100},
-             {380, 104}, [rate] { rate->OnFiveStarClicked(); });
-  ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
+  ui::Button(panel, "OnFiveStarClicked", kUIAtlas, "btn_green", Localization::Get("rate_five_star"), ui::kBottom,
+             {0, 100}, {380, 104}, [rate] { rate->OnFiveStarClicked(); });
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                  [rate] { rate->OnCloseClicked(); });
 
   rate->lbTitle = title;

@@ -27,7 +27,6 @@ struct Row {
 Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& label, const std::string& iconOn,
               const std::string& iconOff, float y, std::function<void()> onClick) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   UIImage* bg = ui::Solid(panel, button, Color::Rgb(58, 45, 42, 22), ui::kTop, {0, y}, {kRowW, kRowH});
   bg->node()->AddComponent<UIButton>()->onClick = std::move(onClick);
   Node* row = bg->node();
@@ -38,8 +37,8 @@ Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& lab
   auto indicator = [&](const std::string& name, const std::string& iconSprite, const std::string& pill,
                        const std::string& state) {
     Node* holder = ui::Fill(row, name);
-    ui::Image(holder, "icon", atlas, iconSprite, ui::kLeft, {54, 0}, {72, 72})->raycastTarget = false;
-    UIImage* pillImage = ui::Sliced(holder, "pill", atlas, pill, ui::kRight, {-86, 0}, {148, 72});
+    ui::Image(holder, "icon", kUIAtlas, iconSprite, ui::kLeft, {54, 0}, {72, 72})->raycastTarget = false;
+    UIImage* pillImage = ui::Sliced(holder, "pill", kUIAtlas, pill, ui::kRight, {-86, 0}, {148, 72});
     pillImage->raycastTarget = false;
     UIText* stateText =
         ui::Text(pillImage->node(), "Text", state, 32, Color::Rgb(255, 255, 255), ui::kCenter, {0, 3}, {128, 56});
@@ -56,11 +55,10 @@ Row SwitchRow(rt::Node* panel, const std::string& button, const std::string& lab
 
 rt::Node* BuildSettingView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "SettingView");
   auto* setting = root->AddComponent<CorvaleSettingComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title =
       ui::Text(panel, "lbTitle", Localization::Get("setting_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 170, 76});
   title->bold = true;
@@ -73,11 +71,11 @@ rt::Node* BuildSettingView(rt::Node* parent) {
   Row vibrate = SwitchRow(panel, "OnVibrateClicked", Localization::Get("setting_vibrate"), "icon_vibration",
                           "icon_vibration_off", -460, [setting] { setting->OnVibrateClicked(); });
 
-  ui::Button(panel, "OnContactClicked", atlas, "btn_blue", Localization::Get("setting_contact"), ui::kBottom, {0, 152},
-             {380, 104}, [setting] { setting->OnContactClicked(); });
+  ui::Button(panel, "OnContactClicked", kUIAtlas, "btn_blue", Localization::Get("setting_contact"), ui::kBottom,
+             {0, 152}, {380, 104}, [setting] { setting->OnContactClicked(); });
   UIText* version =
       ui::Text(panel, "lblVersion", "", 30, Color::Rgb(58, 45, 42, 150), ui::kBottom, {0, 58}, {kPanelW - 120, 44});
-  ui::IconButton(panel, "OnCloseClicked", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
+  ui::IconButton(panel, "OnCloseClicked", kUIAtlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                  [setting] { setting->OnCloseClicked(); });
 
   setting->ndAudioOn = audio.on;

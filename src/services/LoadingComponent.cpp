@@ -11,9 +11,8 @@ rt::Node* BuildLoadingView(rt::Node* parent) {
   using namespace rt;
   Node* root = ui::Fill(parent, "Loading");
   auto* loading = root->AddComponent<LoadingComponent>();
-  const std::string atlas = kUIAtlas;
-  Node* box = ui::Sliced(root, "bg", atlas, "panel_dark", ui::kCenter, {0, 0}, {320, 250})->node();
-  UIImage* spinner = ui::Image(box, "sprLoading", atlas, "icon_refresh", ui::kCenter, {0, 34}, {96, 96});
+  Node* box = ui::Sliced(root, "bg", kUIAtlas, "panel_dark", ui::kCenter, {0, 0}, {320, 250})->node();
+  UIImage* spinner = ui::Image(box, "sprLoading", kUIAtlas, "icon_refresh", ui::kCenter, {0, 34}, {96, 96});
   spinner->preserveAspect = true;
   spinner->raycastTarget = false;
   Node* spin = spinner->node();

@@ -13,11 +13,10 @@ constexpr float kPanelW = 620, kPanelH = 520;
 
 rt::Node* BuildNetworkView(rt::Node* parent) {
   using namespace rt;
-  const std::string atlas = kUIAtlas;
   Node* root = ui::Fill(parent, "NetworkView");
   auto* notice = root->AddComponent<NetworkCheckComponent>();
 
-  Node* panel = ui::Sliced(root, "bg", atlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
+  Node* panel = ui::Sliced(root, "bg", kUIAtlas, "panel", ui::kCenter, {0, 0}, {kPanelW, kPanelH})->node();
   UIText* title =
       ui::Text(panel, "lbTitle", Localization::Get("network_title"), 50, kInk, ui::kTop, {0, -66}, {kPanelW - 120, 76});
   title->bold = true;
@@ -25,8 +24,8 @@ rt::Node* BuildNetworkView(rt::Node* parent) {
   UIText* info =
       ui::Text(panel, "lbInfo", Localization::Get("network_info"), 36, kInk, ui::kCenter, {0, 14}, {kPanelW - 90, 200});
   info->wrap = true;
-  ui::Button(panel, "OnOkClicked", atlas, "btn_green", Localization::Get("ok_title"), ui::kBottom, {0, 96}, {280, 96},
-             [notice] { notice->OnOkClicked(); });
+  ui::Button(panel, "OnOkClicked", kUIAtlas, "btn_green", Localization::Get("ok_title"), ui::kBottom, {0, 96},
+             {280, 96}, [notice] { notice->OnOkClicked(); });
 
   notice->lbTitle = title;
   notice->lbInfo = info;

@@ -27,18 +27,17 @@ rt::Node* BuildNoticeView(rt::Node* parent) {
   UIText* info = ui::Text(panel, "lbInfo", "", 38, kInk, ui::kCenter, {0, 24}, {kPanelW - 80, 200});
   info->wrap = true;
 
-  const std::string atlas = kUIAtlas;
   Node* yes = ui::Rect(panel, "ndYesParent", ui::kBottom, {0, 92}, {kPanelW, 100});
-  UIButton* ok = ui::Button(yes, "OnOkClicked", atlas, "btn_green", " ", ui::kCenter, {0, 0}, {280, 96},
+  UIButton* ok = ui::Button(yes, "OnOkClicked", kUIAtlas, "btn_green", " ", ui::kCenter, {0, 0}, {280, 96},
                             [notice] { notice->OnOkClicked(); });
 
   Node* yesNo = ui::Rect(panel, "ndYesNoParent", ui::kBottom, {0, 92}, {kPanelW, 100});
-  UIButton* no = ui::Button(yesNo, "OnNoClicked", atlas, "btn_grey", " ", ui::kCenter, {-140, 0}, {250, 96},
+  UIButton* no = ui::Button(yesNo, "OnNoClicked", kUIAtlas, "btn_grey", " ", ui::kCenter, {-140, 0}, {250, 96},
                             [notice] { notice->OnNoClicked(); });
-  UIButton* confirm = ui::Button(yesNo, "OnYesClicked", atlas, "btn_green", " ", ui::kCenter, {140, 0}, {250, 96},
+  UIButton* confirm = ui::Button(yesNo, "OnYesClicked", kUIAtlas, "btn_green", " ", ui::kCenter, {140, 0}, {250, 96},
                                  [notice] { notice->OnYesClicked(); });
 
-  UIButton* close = ui::IconButton(panel, "ndClose", atlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
+  UIButton* close = ui::IconButton(panel, "ndClose", kUIAtlas, "icon_close", ui::kTopRight, {-46, -46}, {68, 68},
                                    [notice] { notice->OnCloseClicked(); });
 
   notice->ndYesParent = yes;

@@ -19,7 +19,7 @@ namespace {
 // The shipped tables with the level tables cut to their first levels: every input starts the
 // game anew, and reading all levels each time would be most of the work.
 ConfigSource SmallTables() {
-  const auto dir = rt::Paths::AssetsDir() / ConfigMan::RESOURCE_PREFIX / "Config";
+  const auto dir = rt::Paths::AssetsDir() / kGamePrefix / "Config";
   std::map<std::string, std::string> texts;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::ifstream in(entry.path(), std::ios::binary);
